@@ -1,0 +1,5 @@
+# The Debian packages each kind of work needs; sourced by the other scripts.
+# shellcheck disable=SC2034
+BUILD_PACKAGES=(cmake make g++ pkgconf qt6-base-dev qt6-base-dev-tools libgl-dev)
+RUNTIME_PACKAGES=(libqt6widgets6 qt6-qpa-plugins fonts-crosextra-carlito)
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth)

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds Ordanex with its tests and runs every test. Installs the Debian
+# packages it needs first. BUILD_DIR and CMAKE_ARGS choose another build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+bash scripts/deps.sh "${BUILD_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+build_dir=${BUILD_DIR:-build}
+# shellcheck disable=SC2086
+cmake -S . -B "$build_dir" -DORDANEX_BUILD_TESTS=ON ${CMAKE_ARGS:-}
+cmake --build "$build_dir" -j"$(nproc)"
+ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)"
