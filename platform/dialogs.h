@@ -1,0 +1,48 @@
+// The application's modal dialogs: the plain message and the default
+// exception display. Tests install a DialogHandler to answer them without a
+// person; without one the real dialogs are shown.
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+class QMessageBox;
+
+namespace platform {
+
+enum class DialogKind {
+    Message,   // no icon, one "OK"
+    Exception, // stop icon, one "OK"
+};
+
+struct DialogRequest {
+    DialogKind kind;
+    QString caption;
+    QString text;
+};
+
+using DialogHandler = std::function<void(const DialogRequest&)>;
+
+// Replaces the real dialogs by handler until it is reset with an empty one.
+void SetDialogHandler(DialogHandler handler);
+
+// The application's title: set by nobody, so derived from the program file.
+QString ApplicationTitle();
+
+// Shows text modally, captioned with the application's title, and waits
+// until the user closes the dialog.
+void ShowMessage(const QString& text);
+
+// The default display of an exception that left an event handler.
+void ShowException(const std::exception& error);
+
+// The exception's message as the display shows it: a "." is appended when
+// the last character sorts above ".".
+QString ExceptionDisplayText(const QString& message);
+
+// The dialog ShowMessage and ShowException run, not yet shown. The caller owns it.
+QMessageBox* CreateDialog(const DialogRequest& request);
+
+} // namespace platform

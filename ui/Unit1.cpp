@@ -1,0 +1,115 @@
+#include "Unit1.h"
+
+#include "ui_Unit1.h"
+
+#include "application.h"
+#include "dialogs.h"
+#include "form_font.h"
+#include "fraction_listing.h"
+#include "int_conversion.h"
+#include "memo.h"
+
+#include <QResizeEvent>
+
+#include <functional>
+
+#include <string>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// The form's frame stands at this point of the screen at start-up.
+constexpr QPoint FormPosition(357, 242);
+constexpr int FormFontPixelHeight = 11;
+
+// Puts what the listing yields into the window as it comes.
+class WindowListing : public ordanex::ListingReceiver {
+public:
+    WindowListing(platform::TMemo& rows, platform::TMemo& ordered,
+                  std::function<void(int)> showCount)
+        : rows_(rows), ordered_(ordered), showCount_(std::move(showCount))
+    {
+    }
+
+    void RowCompleted(std::string_view row) override { rows_.AddLine(row); }
+    void CountFound(int foundCount) override { showCount_(foundCount + 1); }
+    void OrderedText(std::string_view text) override
+    {
+        entry_.assign("  ").append(text);
+        ordered_.AppendText(entry_);
+    }
+
+private:
+    platform::TMemo& rows_;
+    platform::TMemo& ordered_;
+    std::function<void(int)> showCount_;
+    std::string entry_;
+};
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TForm1>())
+{
+    ui_->setupUi(this);
+    Memo1 = ui_->Memo1;
+    Label1 = ui_->Label1;
+    Edit1 = ui_->Edit1;
+    Button1 = ui_->Button1;
+    Label2 = ui_->Label2;
+    Memo2 = ui_->Memo2;
+    Label3 = ui_->Label3;
+    memo1Height_ = Memo1->height();
+
+    setFont(platform::FormFont(QStringLiteral("MS Sans Serif"), FormFontPixelHeight));
+    QPalette buttonFace = palette();
+    buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
+    setPalette(buttonFace);
+    setAutoFillBackground(true);
+    move(FormPosition);
+
+    // Labels take the size of their captions.
+    for (QLabel* label : {Label1, Label2, Label3})
+        label->adjustSize();
+
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { platform::RunEventHandler([this] { Button1Click(); }); });
+    Memo1->setFocus();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Memo1->setGeometry(0, height() - memo1Height_, width(), memo1Height_);
+}
+
+void TForm1::SetCountCaption(int fractionsFound)
+{
+    Label2->setText(QString::fromStdString(platform::IntToStr(fractionsFound)) +
+                    QStringLiteral(" Rational numbers found"));
+    Label2->adjustSize();
+}
+
+void TForm1::Button1Click()
+{
+    int n = 0;
+    try {
+        n = platform::StrToInt(Edit1->text().toStdString());
+    } catch (...) {
+        platform::ShowMessage(QStringLiteral("Please correct the data"));
+        n = 0;
+    }
+    if (n > ordanex::MaxDenominator) {
+        platform::ShowMessage(QStringLiteral("please, enter a number between 1 and 100"));
+        return;
+    }
+
+    // Both views catch up once, when the listing is done or has failed.
+    platform::MemoUpdate rowsUpdate(*Memo1);
+    platform::MemoUpdate orderedUpdate(*Memo2);
+    Memo1->Clear();
+    WindowListing listing(*Memo1, *Memo2, [this](int count) { SetCountCaption(count); });
+    ordanex::ListFractions(n, listing);
+}

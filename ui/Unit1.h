@@ -1,0 +1,52 @@
+// The program's one window: the input for the largest denominator, the
+// button that lists the fractions, the count and the two listings.
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QResizeEvent;
+
+namespace platform {
+class TMemo;
+}
+namespace Ui {
+class TForm1;
+}
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The form's controls, created from Unit1.ui and owned by the form.
+    platform::TMemo* Memo1;
+    QLabel* Label1;
+    QLineEdit* Edit1;
+    QPushButton* Button1;
+    QLabel* Label2;
+    platform::TMemo* Memo2;
+    QLabel* Label3;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private slots:
+    void Button1Click();
+
+private:
+    void SetCountCaption(int fractionsFound);
+
+    std::unique_ptr<Ui::TForm1> ui_;
+    // Memo1 keeps the height it was laid out with and sits on the bottom edge.
+    int memo1Height_;
+};
+
+// The main form, created at start-up.
+extern TForm1* Form1;
