@@ -1,3 +1,4 @@
+#include "farey_model.h"
 #include "listing_recorder.h"
 
 #include <gtest/gtest.h>
@@ -70,55 +71,24 @@ INSTANTIATE_TEST_SUITE_P(
         ListingCase{"IntMin", INT_MIN, ZeroOnly, 0, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// An independent model of the result: all reduced fractions p/q with
-// 0 < p <= q <= n, compared exactly by cross-multiplication.
-struct Rational {
-    int p, q;
-    bool operator<(const Rational& o) const { return p * o.q < o.p * q; }
-};
-
-std::string Text(const Rational& r)
-{
-    return "(" + std::to_string(r.p) + "/" + std::to_string(r.q) + ")";
-}
-
 class EveryN : public ::testing::TestWithParam<int> {};
 
-TEST_P(EveryN, CountIsTotientSumAndOrderIsExact)
+TEST_P(EveryN, MatchesAnExactModel)
 {
     const int n = GetParam();
     int totientSum = 0;
-    std::vector<Rational> reduced;
     for (int q = 1; q <= n; ++q) {
-        for (int p = 1; p <= q; ++p) {
-            if (std::gcd(p, q) == 1) {
-                ++totientSum;
-                reduced.push_back({p, q});
-            }
-        }
+        for (int p = 1; p <= q; ++p)
+            totientSum += std::gcd(p, q) == 1;
     }
-    std::sort(reduced.begin(), reduced.end());
-    std::vector<std::string> expectedOrder;
-    for (const Rational& r : reduced)
-        expectedOrder.push_back(Text(r));
 
     const ListingRecorder listed = Listed(n);
     EXPECT_EQ(listed.count, totientSum);
-    EXPECT_EQ(listed.ordered, expectedOrder);
+    EXPECT_EQ(listed.ordered, farey_model::Ordered(n));
+    EXPECT_EQ(listed.rows, farey_model::Rows(n));
     ASSERT_EQ(listed.rows.size(), static_cast<size_t>(n + 1));
     if (n >= 2) {
         EXPECT_EQ(listed.rows.back(), "") << "the row of numerator N is always empty";
-    }
-
-    // Row k (k >= 1) holds the reduced fractions with numerator k by rising
-    // denominator; together with 0/1 the rows hold each fraction once.
-    for (int k = 1; k <= n; ++k) {
-        std::string expectedRow;
-        for (int q = (k == 1 ? 1 : k + 1); q <= n; ++q) {
-            if (std::gcd(k, q) == 1)
-                expectedRow += Text({k, q}) + "   ";
-        }
-        EXPECT_EQ(listed.rows[k], expectedRow) << "row of numerator " << k;
     }
 }
 

@@ -1,0 +1,166 @@
+#include "application.h"
+#include "dialogs.h"
+#include "qt_test_main.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+using platform::DialogKind;
+using platform::DialogRequest;
+
+Q_DECLARE_METATYPE(Qt::Key)
+
+namespace {
+
+// Runs `inspect` on the modal dialog as soon as it is open, then closes it
+// with `key`. A dialog that does not close is closed after a while so that
+// the test fails instead of hanging.
+void AnswerNextDialog(std::function<void(QMessageBox*)> inspect, Qt::Key key)
+{
+    QTimer::singleShot(0, [inspect, key] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY2(box, "no modal message box is open");
+        inspect(box);
+        QPointer<QMessageBox> guard(box);
+        QWidget* target = box->focusWidget() ? box->focusWidget() : box;
+        QTest::keyClick(target, key);
+        QTimer::singleShot(2000, [guard] {
+            if (guard && guard->isVisible()) {
+                guard->done(0);
+                QFAIL("the key did not close the dialog");
+            }
+        });
+    });
+}
+
+QString WithoutMnemonic(QString text) { return text.remove(QLatin1Char('&')); }
+
+} // namespace
+
+class TestDialogs : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { platform::SetDialogHandler({}); }
+
+    void title_isTheProgramFileName()
+    {
+        QCOMPARE(platform::ApplicationTitle(), QStringLiteral("test_dialogs"));
+    }
+
+    void realMessage_closesWithKey_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("Enter") << Qt::Key_Return;
+        QTest::newRow("Esc") << Qt::Key_Escape;
+        QTest::newRow("Space") << Qt::Key_Space;
+    }
+
+    void realMessage_closesWithKey()
+    {
+        QFETCH(Qt::Key, key);
+        bool inspected = false;
+        AnswerNextDialog(
+            [&](QMessageBox* box) {
+                inspected = true;
+                QCOMPARE(box->windowTitle(), QStringLiteral("test_dialogs"));
+                QCOMPARE(box->text(), QStringLiteral("Please correct the data"));
+                QCOMPARE(box->icon(), QMessageBox::NoIcon);
+                QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+                const QList<QAbstractButton*> buttons = box->buttons();
+                QCOMPARE(buttons.size(), 1);
+                QCOMPARE(WithoutMnemonic(buttons.first()->text()), QStringLiteral("OK"));
+                QCOMPARE(box->defaultButton(), buttons.first());
+                QCOMPARE(box->escapeButton(), buttons.first());
+                QCOMPARE(box->focusWidget(), buttons.first());
+                const QRect screen = box->screen()->availableGeometry();
+                QVERIFY((box->frameGeometry().center() - screen.center()).manhattanLength() <= 2);
+            },
+            key);
+        platform::ShowMessage(QStringLiteral("Please correct the data"));
+        QVERIFY(inspected);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void realExceptionDisplay_hasStopIconAndDot()
+    {
+        bool inspected = false;
+        AnswerNextDialog(
+            [&](QMessageBox* box) {
+                inspected = true;
+                QCOMPARE(box->windowTitle(), QStringLiteral("test_dialogs"));
+                QCOMPARE(box->icon(), QMessageBox::Critical);
+                QCOMPARE(box->text(), QStringLiteral("Text exceeds memo capacity."));
+                QCOMPARE(box->buttons().size(), 1);
+                QCOMPARE(WithoutMnemonic(box->buttons().first()->text()), QStringLiteral("OK"));
+            },
+            Qt::Key_Return);
+        platform::ShowException(std::runtime_error("Text exceeds memo capacity"));
+        QVERIFY(inspected);
+    }
+
+    void exceptionDisplayText_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "Text exceeds memo capacity" << "Text exceeds memo capacity.";
+        QTest::newRow("digit") << "code 3" << "code 3.";
+        QTest::newRow("question mark sorts above the dot") << "Why?" << "Why?.";
+        QTest::newRow("dot already") << "Done." << "Done.";
+        QTest::newRow("exclamation sorts below") << "Stop!" << "Stop!";
+        QTest::newRow("parenthesis sorts below") << "(5/6)" << "(5/6)";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void exceptionDisplayText()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(platform::ExceptionDisplayText(message), shown);
+    }
+
+    void eventHandlerException_isShownAndTheProgramGoesOn()
+    {
+        std::optional<DialogRequest> shown;
+        platform::SetDialogHandler([&](const DialogRequest& request) { shown = request; });
+        bool after = false;
+        platform::RunEventHandler([] { throw std::runtime_error("Text exceeds memo capacity"); });
+        after = true;
+        QVERIFY(after);
+        QVERIFY(shown);
+        QCOMPARE(shown->kind, DialogKind::Exception);
+        QCOMPARE(shown->caption, QStringLiteral("test_dialogs"));
+        QCOMPARE(shown->text, QStringLiteral("Text exceeds memo capacity."));
+    }
+
+    void exceptionEscapingAnEvent_isCaughtByTheApplication()
+    {
+        class Throwing : public QObject {
+        public:
+            bool event(QEvent* e) override
+            {
+                if (e->type() == QEvent::User)
+                    throw std::runtime_error("from an event");
+                return QObject::event(e);
+            }
+        } receiver;
+        std::optional<DialogRequest> shown;
+        platform::SetDialogHandler([&](const DialogRequest& request) { shown = request; });
+        QEvent event(QEvent::User);
+        QCoreApplication::sendEvent(&receiver, &event);
+        QVERIFY(shown);
+        QCOMPARE(shown->text, QStringLiteral("from an event."));
+    }
+};
+
+ORDANEX_QTEST_MAIN(TestDialogs)
+#include "test_dialogs.moc"
