@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -317,6 +318,18 @@ private slots:
             QTest::keyClick(memo, Qt::Key_Right, Qt::ShiftModifier);
             QTest::keyClick(memo, Qt::Key_Right, Qt::ShiftModifier);
             QCOMPARE(memo->textCursor().selectedText(), before.left(2));
+
+            // The context menu offers copying but nothing that would edit.
+            QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+            std::unique_ptr<QMenu> menu(memo->createStandardContextMenu());
+            QStringList enabled;
+            for (QAction* action : menu->actions()) {
+                if (action->isEnabled() && !action->isSeparator())
+                    enabled << action->text().remove('&').section('\t', 0, 0);
+            }
+            QVERIFY2(enabled.contains("Copy"), qPrintable(enabled.join(',')));
+            for (const char* editing : {"Cut", "Paste", "Delete", "Undo", "Redo"})
+                QVERIFY2(!enabled.contains(editing), editing);
 
             QVERIFY(memo->isReadOnly());
             QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
