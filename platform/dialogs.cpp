@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -67,6 +68,7 @@ QMessageBox* CreateDialog(const DialogRequest& request)
                                                        : QMessageBox::NoIcon);
     box->setWindowModality(Qt::ApplicationModal);
     QPushButton* ok = box->addButton(QMessageBox::Ok);
+    ok->setIcon(QIcon()); // a plain "OK", whatever the style puts on dialog buttons
     box->setDefaultButton(ok);
     box->setEscapeButton(ok);
     return box;

@@ -1,0 +1,525 @@
+#!/usr/bin/python3
+"""End-to-end test of Ordanex on a real X display.
+
+Starts its own Xvfb, openbox and accessibility bus, starts the built program as
+a user would, drives it only from outside with real X input (xdotool) and reads
+the results back the way a person or a screen reader would: through AT-SPI and
+the clipboard. Run it under dbus-run-session:
+
+    dbus-run-session -- /usr/bin/python3 e2e_desktop.py PROGRAM [SCREENSHOT_DIR]
+
+Prints one line per check and "N passed, N failed" at the end; the exit code is
+non-zero when any check failed.
+"""
+
+import os
+import signal
+import subprocess
+import sys
+import time
+import traceback
+from fractions import Fraction
+from math import gcd
+
+# Room for the window at scale 2 as well: 1266 x 954 plus its frame, at 714, 484.
+SCREEN_W, SCREEN_H = 2048, 1536
+CLIENT_W, CLIENT_H = 633, 477
+
+
+# --- An independent model of what the window must show ---------------------
+
+def text(p, q):
+    return "(%d/%d)" % (p, q)
+
+
+def expected_rows(n):
+    rows = ["(0/1)   "]
+    for k in range(1, max(n, 1) + 1):
+        first = 1 if k == 1 else k + 1
+        rows.append("".join(text(k, q) + "   " for q in range(first, n + 1) if gcd(k, q) == 1))
+    return rows
+
+
+def expected_memo1(n):
+    return "".join(row + "\n" for row in expected_rows(n))
+
+
+def expected_line(n):
+    values = sorted({Fraction(p, q) for q in range(1, n + 1) for p in range(1, q + 1)})
+    return "".join("  " + text(v.numerator, v.denominator) for v in values)
+
+
+def expected_count(n):
+    return len({Fraction(p, q) for q in range(1, n + 1) for p in range(0, q + 1)}) if n >= 1 else 1
+
+
+# --- Processes --------------------------------------------------------------
+
+class Processes:
+    """Everything the test starts, ended by its id when the test ends."""
+
+    def __init__(self):
+        self.started = []
+
+    def start(self, args, env=None, log=None, **kwargs):
+        output = open(log, "ab") if log else subprocess.DEVNULL
+        process = subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL,
+                                   stdout=output, stderr=output, **kwargs)
+        if log:
+            output.close()
+        self.started.append(process)
+        return process
+
+    def stop(self, process):
+        if process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+
+    def stop_all(self):
+        for process in reversed(self.started):
+            self.stop(process)
+
+
+def wait_for(predicate, timeout=10.0, what="condition"):
+    deadline = time.monotonic() + timeout
+    last_error = None
+    while time.monotonic() < deadline:
+        try:
+            value = predicate()
+            if value:
+                return value
+        except Exception as error:  # the accessibility tree may be changing
+            last_error = error
+        time.sleep(0.05)
+    raise AssertionError("timed out waiting for %s%s" %
+                         (what, " (%s)" % last_error if last_error else ""))
+
+
+def start_xvfb(processes):
+    read_end, write_end = os.pipe()
+    xvfb = processes.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                            "%dx%dx24" % (SCREEN_W, SCREEN_H), "-nolisten", "tcp", "-dpi", "96"],
+                           pass_fds=(write_end,))
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        display = pipe.readline().strip()
+    if not display:
+        raise RuntimeError("Xvfb did not start")
+    return ":" + display
+
+
+# --- X input ------------------------------------------------------------------
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *map(str, args)], check=True, capture_output=True,
+                          text=True).stdout.strip()
+
+
+def key(*keys):
+    xdotool("key", "--clearmodifiers", *keys)
+    time.sleep(0.1)
+
+
+def type_text(value):
+    xdotool("type", "--delay", "20", value)
+    time.sleep(0.1)
+
+
+def click_at(x, y):
+    xdotool("mousemove", "--sync", x, y)
+    xdotool("click", "1")
+    time.sleep(0.15)
+
+
+def clipboard():
+    return subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
+                          text=True, timeout=5).stdout
+
+
+def screenshot(directory, name, window="root"):
+    """The whole screen, or one window with its frame."""
+    if directory:
+        os.makedirs(directory, exist_ok=True)
+        frame = [] if window == "root" else ["-frame"]
+        subprocess.run(["import", *frame, "-window", str(window), os.path.join(directory, name)],
+                       check=False, capture_output=True)
+
+
+# --- The window as a screen reader sees it -----------------------------------
+
+class Window:
+    """The running program, found and read through AT-SPI."""
+
+    def __init__(self, pyatspi, process, scale):
+        self.at = pyatspi
+        self.process = process
+        # Qt reports extents in its scaled-down pixels; X input needs the screen's.
+        self.scale = scale
+        self.app = wait_for(self._find_app, 20, "the program on the accessibility bus")
+        self.form = wait_for(lambda: self.app[0], 10, "the main window")
+        self.refresh()
+
+    def _find_app(self):
+        for app in self.at.Registry.getDesktop(0):
+            if app is not None and app.get_process_id() == self.process.pid:
+                return app
+        return None
+
+    def refresh(self):
+        def role(obj):
+            return obj.getRoleName()
+        children = [c for c in self.form]
+        labels = [c for c in children if role(c) == "label"]
+        texts = [c for c in children if role(c) == "text"]
+        buttons = [c for c in children if role(c) == "push button"]
+        self.label1, self.label2, self.label3 = labels
+        self.memo1, self.edit1, self.memo2 = texts
+        (self.button1,) = buttons
+
+    @staticmethod
+    def read(obj):
+        return obj.queryText().getText(0, -1)
+
+    def centre(self, obj):
+        e = obj.queryComponent().getExtents(self.at.DESKTOP_COORDS)
+        return int((e.x + e.width / 2) * self.scale), int((e.y + e.height / 2) * self.scale)
+
+    def extents(self, obj):
+        e = obj.queryComponent().getExtents(self.at.DESKTOP_COORDS)
+        return (e.x, e.y, e.width, e.height)
+
+    def focused(self):
+        for obj in (self.memo1, self.edit1, self.button1, self.memo2):
+            if obj.getState().contains(self.at.STATE_FOCUSED):
+                return obj
+        return None
+
+    def dialogs(self):
+        return [w for w in self.app if w is not None and w.getRoleName() in ("alert", "dialog")]
+
+    def labelled_by(self, obj):
+        for relation in obj.getRelationSet():
+            if relation.getRelationType() == self.at.RELATION_LABELLED_BY:
+                return [relation.getTarget(i) for i in range(relation.getNTargets())]
+        return []
+
+
+def xwindow(pid, name):
+    """The X window of the program's top-level window with that title."""
+    def find():
+        ids = xdotool("search", "--pid", pid, "--name", "^%s$" % name).split()
+        return ids[-1] if ids else None
+    return wait_for(find, 10, "X window " + name)
+
+
+def window_geometry(window_id):
+    out = xdotool("getwindowgeometry", "--shell", window_id)
+    values = dict(line.split("=", 1) for line in out.splitlines())
+    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+def stacking_order():
+    out = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], capture_output=True,
+                         text=True).stdout
+    return [int(w, 16) for w in out.split("#", 1)[-1].replace(",", " ").split()]
+
+
+# --- The checks ---------------------------------------------------------------
+
+class Run:
+    def __init__(self):
+        self.passed = 0
+        self.failed = 0
+
+    def check(self, name, body):
+        try:
+            body()
+        except Exception:
+            self.failed += 1
+            print("FAIL  " + name)
+            traceback.print_exc(file=sys.stdout)
+        else:
+            self.passed += 1
+            print("PASS  " + name)
+        sys.stdout.flush()
+
+
+def equal(actual, expected, what):
+    if actual != expected:
+        a, e = repr(actual), repr(expected)
+        raise AssertionError("%s: got %s, expected %s" % (what, a[:300], e[:300]))
+
+
+def enter_and_click(w, value):
+    """As a user: click into the box, select all, type, click the button."""
+    click_at(*w.centre(w.edit1))
+    key("ctrl+a")
+    if value:
+        type_text(value)
+    else:
+        key("BackSpace")
+    wait_for(lambda: w.read(w.edit1) == value, 5, "the input to read %r" % value)
+    click_at(*w.centre(w.button1))
+
+
+def descendants(obj):
+    for child in obj:
+        if child is not None:
+            yield child
+            yield from descendants(child)
+
+
+def answer_dialog(w, expected_text, close_key):
+    dialog = wait_for(lambda: (w.dialogs() or [None])[0], 10, "a message dialog")
+    equal(dialog.name, "Ordanex", "dialog caption")
+    labels = [c.name for c in descendants(dialog) if c.getRoleName() == "label"]
+    buttons = [c.name.replace("&", "") for c in descendants(dialog)
+               if c.getRoleName() == "push button"]
+    if expected_text not in labels:
+        raise AssertionError("dialog labels %r lack %r" % (labels, expected_text))
+    equal(buttons, ["OK"], "dialog buttons")
+    key(close_key)
+    wait_for(lambda: not w.dialogs(), 5, "the dialog to close")
+
+
+def desktop_checks(run, w, pid, shots):
+    window_id = xwindow(pid, "Ordanex")
+
+    def start_state():
+        equal(w.read(w.edit1), "5", "Edit1")
+        equal(w.label2.name, "0 Rational numbers found", "Label2")
+        equal(w.read(w.memo1), "", "Memo1")
+        equal(w.read(w.memo2), "", "Memo2")
+        wait_for(lambda: w.focused() == w.memo1, 5, "Memo1 to have the focus")
+        x, y, width, height = window_geometry(window_id)
+        equal((width, height), (CLIENT_W, CLIENT_H), "client area")
+    run.check("start state", start_state)
+    screenshot(shots, "start-1x.png")
+
+    def accessible_names():
+        equal(w.edit1.name, "Enter the maximum denominator between 1 and 100:", "Edit1 name")
+        equal([t.name for t in w.labelled_by(w.edit1)], [w.label1.name], "Edit1 labelled by")
+        equal(w.memo2.name, "In magnitude order", "Memo2 name")
+        equal([t.name for t in w.labelled_by(w.memo2)], [w.label3.name], "Memo2 labelled by")
+        equal(w.memo1.name, "Fractions by numerator", "Memo1 name")
+        equal(w.button1.name, "Click here to show the rationals", "Button1 name")
+        if not w.memo1.getState().contains(w.at.STATE_READ_ONLY) and \
+                w.memo1.getState().contains(w.at.STATE_EDITABLE):
+            raise AssertionError("Memo1 is announced as editable")
+    run.check("accessible names and relations", accessible_names)
+
+    line = ""
+
+    def click_with(n):
+        nonlocal line
+        enter_and_click(w, str(n))
+        wait_for(lambda: w.label2.name == "%d Rational numbers found" % expected_count(n), 10,
+                 "Label2 for N = %d" % n)
+        line += expected_line(n)
+        equal(w.read(w.memo1), expected_memo1(n), "Memo1 for N = %d" % n)
+        equal(w.read(w.memo2), line, "Memo2 after N = %d" % n)
+
+    for n in (7, 1, 2, 100):
+        run.check("click with %d" % n, lambda n=n: click_with(n))
+
+    def copy_from_memo(memo, expected):
+        click_at(*w.centre(memo))
+        key("ctrl+a")
+        key("ctrl+c")
+        wait_for(lambda: clipboard() == expected, 5, "the clipboard to hold the memo's text")
+    run.check("copy Memo1 with Ctrl+A, Ctrl+C",
+              lambda: copy_from_memo(w.memo1, expected_memo1(100)))
+    run.check("copy Memo2 with Ctrl+A, Ctrl+C", lambda: copy_from_memo(w.memo2, line))
+
+    def typing_into_memo_changes_nothing():
+        click_at(*w.centre(w.memo1))
+        type_text("abc")
+        key("BackSpace")
+        equal(w.read(w.memo1), expected_memo1(100), "Memo1 after typing")
+    run.check("memos are read-only", typing_into_memo_changes_nothing)
+
+    def bad_input(value, close_key):
+        nonlocal line
+        enter_and_click(w, value)
+        answer_dialog(w, "Please correct the data", close_key)
+        wait_for(lambda: w.label2.name == "1 Rational numbers found", 5, "Label2 for N = 0")
+        equal(w.read(w.memo1), "(0/1)   \n\n", "Memo1 for N = 0")
+        equal(w.read(w.memo2), line, "Memo2 unchanged")
+    run.check("letters give the message, closed by Escape", lambda: bad_input("abc", "Escape"))
+    run.check("an empty box gives the message, closed by Enter", lambda: bad_input("", "Return"))
+
+    def refused(value, close_key):
+        click_with(5)
+        before = (w.read(w.memo1), w.read(w.memo2), w.label2.name)
+        enter_and_click(w, value)
+        answer_dialog(w, "please, enter a number between 1 and 100", close_key)
+        equal((w.read(w.memo1), w.read(w.memo2), w.label2.name), before, "window after refusal")
+    run.check("101 is refused and changes nothing, closed by Space",
+              lambda: refused("101", "space"))
+
+    def dialog_placement():
+        enter_and_click(w, "xyz")
+        dialog_id = wait_for(lambda: [i for i in xdotool("search", "--pid", pid, "--onlyvisible",
+                                                         "--name", "^Ordanex$").split()
+                                      if i != window_id], 10, "the dialog's window")[0]
+        x, y, width, height = window_geometry(dialog_id)
+        centre = (x + width // 2, y + height // 2)
+        if abs(centre[0] - SCREEN_W // 2) > 40 or abs(centre[1] - SCREEN_H // 2) > 40:
+            raise AssertionError("dialog centred at %r, screen centre %r" %
+                                 (centre, (SCREEN_W // 2, SCREEN_H // 2)))
+        order = stacking_order()
+        if int(dialog_id) in order and int(window_id) in order and \
+                order.index(int(dialog_id)) < order.index(int(window_id)):
+            raise AssertionError("the dialog is below the main window")
+        screenshot(shots, "dialog-1x.png")
+        answer_dialog(w, "Please correct the data", "Return")
+    run.check("dialog centred on the screen above the window", dialog_placement)
+
+    def tab_order():
+        click_at(*w.centre(w.memo1))
+        wait_for(lambda: w.focused() == w.memo1, 5, "Memo1 focused")
+        for expected in (w.edit1, w.button1, w.memo2, w.memo1):
+            key("Tab")
+            wait_for(lambda: w.focused() == expected, 5, "focus on " + expected.name)
+    run.check("Tab order Memo1, Edit1, Button1, Memo2", tab_order)
+
+    def keys_on_button():
+        nonlocal line
+        enter_and_click(w, "3")
+        wait_for(lambda: w.label2.name == "5 Rational numbers found", 5, "Label2 for N = 3")
+        line += expected_line(3)
+        click_at(*w.centre(w.edit1))
+        key("ctrl+a")
+        type_text("2")
+        key("Return")  # Enter in the input box presses nothing
+        time.sleep(0.3)
+        equal(w.label2.name, "5 Rational numbers found", "Label2 after Enter in Edit1")
+        equal(w.read(w.memo2), line, "Memo2 after Enter in Edit1")
+        key("Tab")
+        wait_for(lambda: w.focused() == w.button1, 5, "focus on the button")
+        key("Return")
+        wait_for(lambda: w.label2.name == "3 Rational numbers found", 5, "Label2 after Enter")
+        line += expected_line(2)
+        key("space")
+        time.sleep(0.3)
+        line += expected_line(2)
+        equal(w.read(w.memo2), line, "Memo2 after Enter and Space on the button")
+    run.check("Enter in Edit1 presses nothing; Enter and Space on the button do", keys_on_button)
+
+    def seven_for_the_docs():
+        enter_and_click(w, "7")
+        wait_for(lambda: w.label2.name == "19 Rational numbers found", 5, "Label2 for N = 7")
+        screenshot(shots, "screen-n7-1x.png")
+        screenshot(shots, "ordanex-n7.png", window_id)
+    run.check("window after N = 7", seven_for_the_docs)
+
+    def resize_keeps_memo1_at_bottom():
+        xdotool("windowsize", "--sync", window_id, 800, 600)
+        x, y, width, height = wait_for(lambda: w.extents(w.form)[2:] == (800, 600)
+                                       and w.extents(w.form), 5, "the new size")
+        mx, my, mw, mh = wait_for(lambda: w.extents(w.memo1)[2] == 800 and w.extents(w.memo1),
+                                  5, "Memo1 to follow")
+        equal((mx, my + mh, mw, mh), (x, y + height, 800, 269), "Memo1 after resize")
+        screenshot(shots, "resized-1x.png")
+        xdotool("windowsize", "--sync", window_id, CLIENT_W, CLIENT_H)
+    run.check("Memo1 stays on the bottom edge after a resize", resize_keeps_memo1_at_bottom)
+
+
+def scaled_checks(run, w, pid, shots):
+    window_id = xwindow(pid, "Ordanex")
+
+    def client_area_doubles():
+        x, y, width, height = window_geometry(window_id)
+        equal((width, height), (2 * CLIENT_W, 2 * CLIENT_H), "client area at 2x")
+        # Qt reports accessible extents in its own, unscaled pixels: the
+        # controls keep their stored places relative to the form.
+        ox, oy = w.extents(w.form)[:2]
+        stored = {"Edit1": (w.edit1, (272, 16, 49, 21)),
+                  "Button1": (w.button1, (16, 40, 177, 33)),
+                  "Memo2": (w.memo2, (216, 136, 393, 65)),
+                  "Memo1": (w.memo1, (0, 208, 633, 269))}
+        for name, (obj, (sx, sy, sw, sh)) in stored.items():
+            ex, ey, ew, eh = w.extents(obj)
+            equal((ex - ox, ey - oy, ew, eh), (sx, sy, sw, sh), name + " at 2x")
+    run.check("at scale 2 the whole form doubles", client_area_doubles)
+
+    def click_at_scale():
+        enter_and_click(w, "7")
+        wait_for(lambda: w.label2.name == "19 Rational numbers found", 10, "Label2 at 2x")
+        equal(w.read(w.memo2), expected_line(7), "Memo2 at 2x")
+        screenshot(shots, "screen-n7-2x.png")
+        screenshot(shots, "ordanex-n7-2x.png", window_id)
+    run.check("a click at scale 2", click_at_scale)
+
+
+def run_program(processes, program, extra_env, body, log):
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+    env.pop("QT_QPA_PLATFORMTHEME", None)
+    env.update(extra_env)
+    process = processes.start([program], env=env, log=log)
+    import pyatspi
+    w = Window(pyatspi, process, float(extra_env.get("QT_SCALE_FACTOR", 1)))
+    body(w, process.pid)
+    return process
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__)
+        return 2
+    program = os.path.abspath(sys.argv[1])
+    shots = sys.argv[2] if len(sys.argv) > 2 else None
+    # What the program prints goes next to the screenshots, or nowhere.
+    log = os.path.join(shots, "program.log") if shots else None
+    if shots:
+        os.makedirs(shots, exist_ok=True)
+        open(log, "w").close()
+    if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
+        print("run me under dbus-run-session")
+        return 2
+
+    processes = Processes()
+    run = Run()
+    try:
+        os.environ["DISPLAY"] = start_xvfb(processes)
+        processes.start(["openbox", "--sm-disable"])
+        processes.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+        # The program registers with the accessibility registry as it starts:
+        # have the bus and the registry up before it does.
+        import pyatspi
+        wait_for(lambda: pyatspi.Registry.getDesktop(0) is not None, 10,
+                 "the accessibility registry")
+
+        process = run_program(processes, program, {},
+                              lambda w, pid: desktop_checks(run, w, pid, shots), log)
+
+        def close_exits_zero():
+            xdotool("windowactivate", "--sync", xwindow(process.pid, "Ordanex"))
+            key("alt+F4")
+            equal(process.wait(10), 0, "exit code after closing the window")
+        run.check("closing the window ends the program with exit code 0", close_exits_zero)
+
+        scaled = run_program(processes, program, {"QT_SCALE_FACTOR": "2"},
+                             lambda w, pid: scaled_checks(run, w, pid, shots), log)
+        processes.stop(scaled)
+    except Exception:
+        run.failed += 1
+        print("FAIL  setting up the desktop")
+        traceback.print_exc(file=sys.stdout)
+        if log:
+            with open(log, errors="replace") as output:
+                print("program output:\n" + output.read()[-4000:])
+    finally:
+        processes.stop_all()
+
+    print("%d passed, %d failed" % (run.passed, run.failed))
+    return 0 if run.failed == 0 and run.passed > 0 else 1
+
+
+if __name__ == "__main__":
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    sys.exit(main())
