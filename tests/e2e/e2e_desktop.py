@@ -288,6 +288,9 @@ def answer_dialog(w, expected_text, close_key):
 
 def desktop_checks(run, w, pid, shots):
     window_id = xwindow(pid, "Ordanex")
+    # A new window gets the input focus from the window manager; under load
+    # that can take a moment.
+    xdotool("windowactivate", "--sync", window_id)
 
     def start_state():
         equal(w.read(w.edit1), "5", "Edit1")
@@ -413,6 +416,11 @@ def desktop_checks(run, w, pid, shots):
     def seven_for_the_docs():
         enter_and_click(w, "7")
         wait_for(lambda: w.label2.name == "19 Rational numbers found", 5, "Label2 for N = 7")
+        # A click into each memo drops the selections of the copy checks;
+        # Ctrl+Home brings the start of the text back into view.
+        for memo in (w.memo2, w.memo1):
+            click_at(*w.centre(memo))
+            key("ctrl+Home")
         screenshot(shots, "screen-n7-1x.png")
         screenshot(shots, "ordanex-n7.png", window_id)
     run.check("window after N = 7", seven_for_the_docs)
@@ -431,6 +439,7 @@ def desktop_checks(run, w, pid, shots):
 
 def scaled_checks(run, w, pid, shots):
     window_id = xwindow(pid, "Ordanex")
+    xdotool("windowactivate", "--sync", window_id)
 
     def client_area_doubles():
         x, y, width, height = window_geometry(window_id)

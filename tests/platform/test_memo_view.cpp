@@ -1,6 +1,8 @@
 #include "memo.h"
 #include "qt_test_main.h"
 
+#include <QAccessible>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <stdexcept>
@@ -9,54 +11,65 @@ using platform::EMemoCapacityError;
 using platform::MemoUpdate;
 using platform::TMemo;
 
+namespace {
+
+// The text as a screen reader reads it from the view.
+QString AccessibleText(TMemo& memo)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&memo);
+    return accessible && accessible->textInterface() ? accessible->textInterface()->text(0, -1)
+                                                     : QStringLiteral("<no text interface>");
+}
+
+} // namespace
+
 class TestMemoView : public QObject {
     Q_OBJECT
 
 private slots:
-    void everyChangeIsShownOutsideAnUpdate()
+    void theViewReadsWhatTheModelHolds()
     {
         TMemo memo;
         memo.AddLine("(0/1)   ");
         memo.AddLine("");
-        QCOMPARE(memo.toPlainText(), QStringLiteral("(0/1)   \n\n"));
+        QCOMPARE(AccessibleText(memo), QStringLiteral("(0/1)   \n\n"));
+        QCOMPARE(memo.LineCount(), 3);
         memo.AppendText("x");
-        QCOMPARE(memo.toPlainText(), QStringLiteral("(0/1)   \n\nx"));
+        QCOMPARE(AccessibleText(memo), QStringLiteral("(0/1)   \n\nx"));
         memo.SetText("new");
-        QCOMPARE(memo.toPlainText(), QStringLiteral("new"));
+        QCOMPARE(AccessibleText(memo), QStringLiteral("new"));
+        QCOMPARE(memo.LineCount(), 1);
         memo.Clear();
-        QCOMPARE(memo.toPlainText(), QString());
+        QCOMPARE(AccessibleText(memo), QString());
     }
 
-    void anUpdateShowsItsChangesOnceAtTheEnd()
+    void anUpdatePresentsItsChangesOnceAtTheEnd()
     {
         TMemo memo;
+        memo.resize(200, 100);
         memo.SetText("old");
+        const int rangeBefore = memo.horizontalScrollBar()->maximum();
         {
             MemoUpdate update(memo);
             memo.Clear();
             memo.AddLine("a");
-            memo.AppendText("  b");
-            QCOMPARE(memo.toPlainText(), QStringLiteral("old"));
-            QCOMPARE(memo.Text(), std::string("a\n  b"));
+            for (int i = 0; i < 100; ++i)
+                memo.AppendText("  (1/2)");
+            // The scroll bars wait for the end of the update.
+            QCOMPARE(memo.horizontalScrollBar()->maximum(), rangeBefore);
         }
-        QCOMPARE(memo.toPlainText(), QStringLiteral("a\n  b"));
+        QVERIFY(memo.horizontalScrollBar()->maximum() > rangeBefore);
+        QCOMPARE(AccessibleText(memo), QString("a\n") + QString("  (1/2)").repeated(100));
     }
 
-    void appendingKeepsWhatTheViewShows()
+    void aFailedChangeStillPresentsWhatFitted()
     {
         TMemo memo;
-        memo.AppendText("  (1/2)");
-        {
-            MemoUpdate update(memo);
-            memo.AppendText("  (1/1)");
-        }
-        QCOMPARE(memo.toPlainText(), QStringLiteral("  (1/2)  (1/1)"));
-    }
-
-    void aFailedChangeStillBringsTheViewUpToDate()
-    {
-        TMemo memo;
+        memo.resize(40, 60); // too narrow for the ten characters
+        memo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&memo));
         memo.SetCapacity(10);
+        const int rangeBefore = memo.horizontalScrollBar()->maximum();
         try {
             MemoUpdate update(memo);
             memo.AppendText("12345");
@@ -65,8 +78,85 @@ private slots:
             QFAIL("no exception");
         } catch (const EMemoCapacityError&) {
         }
-        QCOMPARE(memo.toPlainText(), QStringLiteral("1234567890"));
+        QVERIFY(memo.horizontalScrollBar()->maximum() > rangeBefore);
+        QCOMPARE(AccessibleText(memo), QStringLiteral("1234567890"));
         QCOMPARE(memo.Text(), std::string("1234567890"));
+    }
+
+    void caretAndSelectionFollowTheKeyboard()
+    {
+        TMemo memo;
+        memo.resize(300, 100);
+        memo.SetText("ab cd\nefgh\n");
+        memo.setFocus();
+        QTest::keyClick(&memo, Qt::Key_End);
+        QCOMPARE(memo.CaretPosition(), size_t{5});
+        QTest::keyClick(&memo, Qt::Key_Down);
+        QCOMPARE(memo.CaretPosition(), size_t{10}); // the end of the shorter line
+        QTest::keyClick(&memo, Qt::Key_Home, Qt::ShiftModifier);
+        QCOMPARE(memo.SelectedText(), QStringLiteral("efgh"));
+        QTest::keyClick(&memo, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(&memo, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(memo.SelectedText(), QStringLiteral("ab "));
+        QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(memo.SelectedText(), QStringLiteral("ab cd\nefgh\n"));
+    }
+
+    void mouseSelectsAndHitsTheRightCharacter()
+    {
+        TMemo memo;
+        memo.resize(400, 100);
+        memo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        memo.SetText("(1/5)  (1/4)\n(2/3)");
+        for (std::size_t offset : {0ul, 3ul, 7ul, 11ul, 13ul, 15ul}) {
+            const QRect r = memo.CharacterRect(offset);
+            QCOMPARE(memo.OffsetAt(r.center() - QPoint(r.width() / 4, 0)), offset);
+        }
+        const QRect from = memo.CharacterRect(7);
+        const QRect to = memo.CharacterRect(12);
+        QTest::mousePress(memo.viewport(), Qt::LeftButton, {}, from.topLeft() + QPoint(0, 2));
+        QTest::mouseMove(memo.viewport(), to.topLeft() + QPoint(0, 2));
+        QTest::mouseRelease(memo.viewport(), Qt::LeftButton, {}, to.topLeft() + QPoint(0, 2));
+        QCOMPARE(memo.SelectedText(), QStringLiteral("(1/4)"));
+        QTest::mouseDClick(memo.viewport(), Qt::LeftButton, {}, memo.CharacterRect(14).center());
+        QCOMPARE(memo.SelectedText(), QStringLiteral("(2/3)"));
+    }
+
+    void aVeryLongLineScrollsToItsEnd()
+    {
+        TMemo memo;
+        memo.resize(300, 80);
+        memo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        std::string line;
+        for (int i = 0; i < 100000; ++i)
+            line += "  (" + std::to_string(i % 97) + "/97)";
+        memo.SetText(line);
+        QVERIFY(memo.horizontalScrollBar()->maximum() > 100000);
+        memo.setFocus();
+        QTest::keyClick(&memo, Qt::Key_End);
+        QCOMPARE(memo.CaretPosition(), line.size());
+        // The caret is in view at the far end, and the hit test finds it there.
+        const QRect caret = memo.CharacterRect(line.size());
+        QVERIFY(memo.viewport()->rect().contains(caret.center()));
+        QCOMPARE(memo.OffsetAt(caret.center() + QPoint(5, 0)), line.size());
+        memo.horizontalScrollBar()->setValue(memo.horizontalScrollBar()->maximum() / 2);
+        const std::size_t middle = memo.OffsetAt(QPoint(150, 5));
+        QVERIFY(middle > line.size() / 2 - 200 && middle < line.size() / 2 + 200);
+    }
+
+    void shiftWheelScrollsSideways()
+    {
+        TMemo memo;
+        memo.resize(200, 80);
+        memo.SetText(std::string(5000, 'x'));
+        const QPoint centre(100, 40);
+        QWheelEvent wheel(centre, memo.mapToGlobal(centre), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::ShiftModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(memo.viewport(), &wheel);
+        QVERIFY(memo.horizontalScrollBar()->value() > 0);
+        QCOMPARE(memo.verticalScrollBar()->value(), 0);
     }
 };
 

@@ -1,0 +1,133 @@
+#include "memo_accessible.h"
+
+#include "memo.h"
+
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+QAccessibleInterface* MemoAccessibleFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(TMemo::staticMetaObject.className()) && object &&
+        object->isWidgetType())
+        return new MemoAccessible(static_cast<TMemo*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+void InstallMemoAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(MemoAccessibleFactory);
+        return true;
+    }();
+    (void)installed;
+}
+
+MemoAccessible::MemoAccessible(TMemo* memo) : QAccessibleWidget(memo, QAccessible::EditableText) {}
+
+TMemo* MemoAccessible::memo() const { return static_cast<TMemo*>(widget()); }
+
+QAccessible::State MemoAccessible::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    state.readOnly = true;
+    state.editable = false;
+    state.multiLine = true;
+    state.selectableText = true;
+    return state;
+}
+
+void* MemoAccessible::interface_cast(QAccessible::InterfaceType type)
+{
+    if (type == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+void MemoAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const
+{
+    *startOffset = *endOffset = 0;
+    if (selectionIndex == 0 && selectionCount() == 1) {
+        *startOffset = static_cast<int>(memo()->SelectionStart());
+        *endOffset = static_cast<int>(memo()->SelectionEnd());
+    }
+}
+
+int MemoAccessible::selectionCount() const
+{
+    return memo()->SelectionStart() != memo()->SelectionEnd() ? 1 : 0;
+}
+
+void MemoAccessible::addSelection(int startOffset, int endOffset)
+{
+    setSelection(0, startOffset, endOffset);
+}
+
+void MemoAccessible::removeSelection(int selectionIndex)
+{
+    if (selectionIndex == 0)
+        memo()->SetSelection(memo()->CaretPosition(), memo()->CaretPosition());
+}
+
+void MemoAccessible::setSelection(int selectionIndex, int startOffset, int endOffset)
+{
+    if (selectionIndex == 0)
+        memo()->SetSelection(static_cast<std::size_t>(std::max(0, startOffset)),
+                             static_cast<std::size_t>(std::max(0, endOffset)));
+}
+
+int MemoAccessible::cursorPosition() const { return static_cast<int>(memo()->CaretPosition()); }
+
+void MemoAccessible::setCursorPosition(int position)
+{
+    const auto at = static_cast<std::size_t>(std::max(0, position));
+    memo()->SetSelection(at, at);
+}
+
+QString MemoAccessible::text(int startOffset, int endOffset) const
+{
+    const int count = characterCount();
+    if (endOffset < 0 || endOffset > count)
+        endOffset = count;
+    startOffset = std::clamp(startOffset, 0, endOffset);
+    const std::string& all = memo()->Text();
+    return QString::fromLatin1(all.data() + startOffset, endOffset - startOffset);
+}
+
+int MemoAccessible::characterCount() const { return static_cast<int>(memo()->Text().size()); }
+
+QRect MemoAccessible::characterRect(int offset) const
+{
+    const QRect local = memo()->CharacterRect(static_cast<std::size_t>(std::max(0, offset)));
+    return QRect(memo()->viewport()->mapToGlobal(local.topLeft()), local.size());
+}
+
+int MemoAccessible::offsetAtPoint(const QPoint& point) const
+{
+    const QPoint local = memo()->viewport()->mapFromGlobal(point);
+    if (!memo()->viewport()->rect().contains(local))
+        return -1;
+    return static_cast<int>(memo()->OffsetAt(local));
+}
+
+void MemoAccessible::scrollToSubstring(int startIndex, int endIndex)
+{
+    memo()->EnsureVisible(static_cast<std::size_t>(std::max(0, endIndex)));
+    memo()->EnsureVisible(static_cast<std::size_t>(std::max(0, startIndex)));
+}
+
+QString MemoAccessible::attributes(int offset, int* startOffset, int* endOffset) const
+{
+    // One run of plain text without attributes.
+    Q_UNUSED(offset);
+    *startOffset = 0;
+    *endOffset = characterCount();
+    return QString();
+}
+
+} // namespace platform

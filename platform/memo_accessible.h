@@ -1,0 +1,39 @@
+// How a memo presents itself to screen readers: a read-only, multi-line text
+// with its caret, selection and character geometry.
+#pragma once
+
+#include <QAccessibleWidget>
+
+namespace platform {
+
+class TMemo;
+
+class MemoAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit MemoAccessible(TMemo* memo);
+
+    QAccessible::State state() const override;
+    void* interface_cast(QAccessible::InterfaceType type) override;
+
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
+    int selectionCount() const override;
+    void addSelection(int startOffset, int endOffset) override;
+    void removeSelection(int selectionIndex) override;
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override;
+    int cursorPosition() const override;
+    void setCursorPosition(int position) override;
+    QString text(int startOffset, int endOffset) const override;
+    int characterCount() const override;
+    QRect characterRect(int offset) const override;
+    int offsetAtPoint(const QPoint& point) const override;
+    void scrollToSubstring(int startIndex, int endIndex) override;
+    QString attributes(int offset, int* startOffset, int* endOffset) const override;
+
+private:
+    TMemo* memo() const;
+};
+
+// Makes Qt use MemoAccessible for every TMemo; safe to call more than once.
+void InstallMemoAccessibility();
+
+} // namespace platform
