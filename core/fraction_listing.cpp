@@ -1,6 +1,7 @@
 #include "fraction_listing.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -65,7 +66,22 @@ std::string FractionText(int numerator, int denominator)
 bool FractionAlreadyFound(int numerator, int denominator, int count)
 {
     const double value = FractionValue(numerator, denominator);
-    for (int i = 0; i < count; ++i) {
+    // This scan is most of a listing's time. Eight values at a time are
+    // compared with two-lane vector compares (GCC and Clang vector types,
+    // SSE2 on x86-64) and the block is tested once; the rest one by one.
+    using Double2 = double __attribute__((vector_size(16)));
+    using Mask2 = long long __attribute__((vector_size(16)));
+    const Double2 target = {value, value};
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        Double2 lanes[4];
+        std::memcpy(lanes, FoundValues + i, sizeof lanes);
+        const Mask2 equal = (lanes[0] == target) | (lanes[1] == target) |
+                            (lanes[2] == target) | (lanes[3] == target);
+        if (equal[0] | equal[1])
+            return true;
+    }
+    for (; i < count; ++i) {
         if (FoundValues[i] == value)
             return true;
     }

@@ -45,9 +45,15 @@ struct TMemo::Segment {
 TMemo::TMemo(QWidget* parent)
     : QAbstractScrollArea(parent),
       metrics_(font()),
-      index_([this](std::string_view run) { return metrics_.horizontalAdvance(Latin1(run)); })
+      index_([this](std::string_view run) {
+          double width = 0;
+          for (const char c : run)
+              width += Advance(c);
+          return width;
+      })
 {
     InstallMemoAccessibility();
+    UpdateFontMetrics();
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -189,7 +195,7 @@ TMemo::Segment TMemo::LayOut(int line, std::size_t from, std::size_t to) const
     const std::string_view lineText =
         std::string_view(Text()).substr(index_.LineStart(line) + start.column, end - start.column);
 
-    auto layout = std::make_unique<QTextLayout>(Latin1(lineText), font());
+    auto layout = std::make_unique<QTextLayout>(Latin1(lineText), layoutFont_);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     layout->setTextOption(option);
@@ -552,7 +558,7 @@ void TMemo::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        metrics_ = QFontMetricsF(font());
+        UpdateFontMetrics();
         index_.Rebuild(Text());
         UpdateScrollBars();
         viewport()->update();
@@ -560,5 +566,23 @@ void TMemo::changeEvent(QEvent* event)
 }
 
 void TMemo::scrollContentsBy(int, int) { viewport()->update(); }
+
+void TMemo::UpdateFontMetrics()
+{
+    layoutFont_ = font();
+    layoutFont_.setKerning(false);
+    metrics_ = QFontMetricsF(layoutFont_);
+    advances_.fill(UnknownAdvance);
+}
+
+double TMemo::Advance(char c) const
+{
+    // Measured on first use: asking for every character up front would load
+    // fallback fonts for characters this text never holds.
+    double& advance = advances_[static_cast<unsigned char>(c)];
+    if (advance == UnknownAdvance)
+        advance = metrics_.horizontalAdvance(QChar(static_cast<unsigned char>(c)));
+    return advance;
+}
 
 } // namespace platform

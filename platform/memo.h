@@ -8,10 +8,12 @@
 #include "memo_text.h"
 
 #include <QAbstractScrollArea>
+#include <QFont>
 #include <QFontMetricsF>
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -103,8 +105,16 @@ private:
     std::size_t WordEndAfter(std::size_t offset) const;
     std::size_t VerticalTarget(int lines);
 
+    void UpdateFontMetrics();
+    double Advance(char c) const;
+
     MemoText text_;
+    // Text is laid out without kerning, so that a run is exactly as wide as
+    // its characters' advances and the index can add them up per character.
+    QFont layoutFont_;
     QFontMetricsF metrics_;
+    static constexpr double UnknownAdvance = -1;
+    mutable std::array<double, 256> advances_{};
     LineLayoutIndex index_;
     int updateDepth_ = 0;
     // What changed since the view last presented the text.

@@ -18,7 +18,7 @@ public:
 class MemoText {
 public:
     // Characters a memo holds at most unless told otherwise.
-    static constexpr std::size_t DefaultCapacity = std::size_t{1} << 20;
+    static constexpr std::size_t DefaultCapacity = std::size_t{16} << 20; // 16 MiB
 
     explicit MemoText(std::size_t capacity = DefaultCapacity) : capacity_(capacity) {}
 

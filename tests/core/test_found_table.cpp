@@ -51,6 +51,26 @@ INSTANTIATE_TEST_SUITE_P(
                       AlreadyFoundCase{"NegativeCount", 1, 1, -3, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A single match at every position of a longer table, with counts just
+// before and just after it: the scan goes by blocks and then one by one.
+class FractionAlreadyFoundPosition : public ::testing::TestWithParam<int> {};
+
+TEST_P(FractionAlreadyFoundPosition, FindsTheOneEqualEntryWithinCount)
+{
+    const int position = GetParam();
+    std::vector<double> values(40);
+    for (int i = 0; i < 40; ++i)
+        values[i] = 2.0 + i; // none of them is 1/3
+    values[position] = 1.0 / 3.0;
+    FillTable(values);
+    EXPECT_FALSE(ordanex::FractionAlreadyFound(1, 3, position));
+    EXPECT_TRUE(ordanex::FractionAlreadyFound(1, 3, position + 1));
+    EXPECT_TRUE(ordanex::FractionAlreadyFound(2, 6, 40));
+    EXPECT_FALSE(ordanex::FractionAlreadyFound(1, 4, 40));
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, FractionAlreadyFoundPosition, ::testing::Range(0, 40));
+
 // The plain exchange sort of adjacent entries that SortFoundByValue must
 // match: count passes, swapping while the right value is not >= the left.
 void ReferenceExchangeSort(std::vector<std::pair<double, std::string>>& entries)

@@ -50,9 +50,9 @@ TEST(MemoText, AddingLinesIsNotHeldToTheCapacity)
     EXPECT_EQ(memo.Text(), "longer than four\n");
 }
 
-TEST(MemoText, DefaultCapacityIsAtLeastAMebibyte)
+TEST(MemoText, DefaultCapacityHoldsFiveHundredListsOfAHundred)
 {
-    EXPECT_GE(MemoText().Capacity(), 1048576u);
+    EXPECT_GE(MemoText().Capacity(), 16u << 20);
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 #include "qt_test_main.h"
 
 #include <QAccessible>
+#include <QFontMetricsF>
 #include <QScrollBar>
 #include <QtTest>
 
+#include <cmath>
 #include <stdexcept>
 
 using platform::EMemoCapacityError;
@@ -144,6 +146,29 @@ private slots:
         memo.horizontalScrollBar()->setValue(memo.horizontalScrollBar()->maximum() / 2);
         const std::size_t middle = memo.OffsetAt(QPoint(150, 5));
         QVERIFY(middle > line.size() / 2 - 200 && middle < line.size() / 2 + 200);
+    }
+
+    void charactersStandSideBySideAcrossChunks()
+    {
+        // The index adds up advances chunk by chunk while the screen lays
+        // out runs: both must agree, also where one chunk meets the next.
+        TMemo memo;
+        memo.resize(300, 80);
+        memo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        std::string line;
+        for (int i = 0; i < 200; ++i)
+            line += "  (" + std::to_string(i) + "/201)";
+        memo.SetText(line);
+        const QFontMetricsF metrics(memo.font());
+        for (std::size_t offset = 1; offset < line.size(); ++offset) {
+            memo.EnsureVisible(offset);
+            const QRect before = memo.CharacterRect(offset - 1);
+            const QRect at = memo.CharacterRect(offset);
+            const double advance = metrics.horizontalAdvance(QChar(line[offset - 1]));
+            QVERIFY2(std::abs(at.x() - before.x() - advance) <= 1.0,
+                     qPrintable(QString("offset %1: %2 after %3").arg(offset).arg(at.x()).arg(before.x())));
+        }
     }
 
     void shiftWheelScrollsSideways()

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the benchmarks and runs them: the listing on its own (Google
+# Benchmark), then the window on Qt's offscreen platform next to a plain Qt
+# window. Installs the Debian packages it needs first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+bash scripts/deps.sh "${BUILD_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+build_dir=${BUILD_DIR:-build}
+cmake -S . -B "$build_dir" -DORDANEX_BUILD_BENCHMARKS=ON
+cmake --build "$build_dir" -j"$(nproc)" --target bench_listing bench_window
+"$build_dir/bench/bench_listing"
+QT_QPA_PLATFORM=offscreen "$build_dir/bench/bench_window" "$@"
