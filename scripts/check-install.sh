@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian package built in BUILD_DIR (default build) with apt, as
+# a user would, starts the program from its menu entry's Exec line on an X
+# display of its own, waits for the window, closes it and removes the package
+# again. Needs root (or sudo); CI runs it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${BUILD_DIR:-build}
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+
+(cd "$build_dir" && cpack -G DEB >/dev/null)
+deb=$(ls "$PWD/$build_dir"/ordanex_*.deb)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get install -y -q "$deb"
+
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    "${sudo[@]}" apt-get remove -y -q ordanex >/dev/null || true
+}
+trap cleanup EXIT
+
+entry=/usr/share/applications/org.ordanex.Ordanex.desktop
+exec_line=$(sed -n 's/^Exec=//p' "$entry")
+xvfb_pid_file=$(mktemp)
+read -r display < <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null & echo $! >"$xvfb_pid_file")
+pids+=("$(cat "$xvfb_pid_file")")
+rm -f "$xvfb_pid_file"
+# shellcheck disable=SC2086 # the Exec line is a command line
+env -i PATH=/usr/bin:/bin HOME="${HOME:-/root}" DISPLAY=:"$display" $exec_line &
+pids+=($!)
+program=$!
+window=$(DISPLAY=:"$display" timeout 20 xdotool search --sync --onlyvisible --pid "$program" --name '^Ordanex$' | head -n 1)
+echo "installed Ordanex opened its window ($window) from '$exec_line'"
+[ -n "$window" ]
+echo "install check: the installed package starts from its menu entry"

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build tree, unpacks it into a temporary
+# root and checks what a desktop needs of it: the program, the menu entry and
+# its Exec line, the icons, the AppStream metadata and the dependencies.
+# Starts the program from the unpacked Exec line on its own X display and
+# waits for its window.
+# Usage: test_package.sh BUILD_DIR
+set -euo pipefail
+build_dir=$(cd "$1" && pwd)
+app_id=org.ordanex.Ordanex
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+passes=0
+check() { # check NAME COMMAND...
+    local name=$1; shift
+    if "$@"; then passes=$((passes + 1)); echo "PASS  $name"
+    else failures=$((failures + 1)); echo "FAIL  $name"; fi
+}
+
+(cd "$build_dir" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) || {
+    cat "$work/cpack.log"; echo "0 passed, 1 failed"; exit 1; }
+deb=$(ls "$work"/out/ordanex_*.deb)
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+
+desktop=$root/usr/share/applications/$app_id.desktop
+metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
+check "the program is installed" test -x "$root/usr/bin/Ordanex"
+check "the desktop entry is valid" desktop-file-validate "$desktop"
+check "the metainfo is valid" appstreamcli validate --no-net "$metainfo"
+check "the scalable icon is there" test -s "$root/usr/share/icons/hicolor/scalable/apps/$app_id.svg"
+for size in 16 24 32 48 64 128 256; do
+    png=$root/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png
+    check "the ${size}x${size} icon is a ${size}x${size} PNG" \
+        bash -c "file -b '$png' | grep -q 'PNG image data, $size x $size'"
+done
+check "the entry names the icon" grep -qx "Icon=$app_id" "$desktop"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for package in libqt6widgets6 libqt6gui6 libqt6core6 fonts-crosextra-carlito; do
+    check "it depends on $package" grep -q "$package" <<<"$depends"
+done
+
+# The menu entry's command, found on a PATH that holds the unpacked root.
+exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+command=${exec_line%% *}
+check "the Exec line names the installed program" test -x "$root/usr/bin/$command"
+
+read -r display < <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null & echo $! >"$work/xvfb.pid")
+pids+=("$(cat "$work/xvfb.pid")")
+PATH=$root/usr/bin:$PATH DISPLAY=:$display QT_QPA_PLATFORM=xcb "$command" >"$work/program.log" 2>&1 &
+pids+=($!)
+program_pid=$!
+opens_window() {
+    DISPLAY=:$display timeout 20 xdotool search --sync --onlyvisible --pid "$program_pid" --name '^Ordanex$' >/dev/null
+}
+check "the Exec line opens the window" opens_window
+
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]
