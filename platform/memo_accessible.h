@@ -12,6 +12,7 @@ class MemoAccessible : public QAccessibleWidget, public QAccessibleTextInterface
 public:
     explicit MemoAccessible(TMemo* memo);
 
+    using QAccessibleWidget::text; // the name and description, beside the text interface's text
     QAccessible::State state() const override;
     void* interface_cast(QAccessible::InterfaceType type) override;
 
