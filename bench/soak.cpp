@@ -7,29 +7,18 @@
 #include "application.h"
 #include "dialogs.h"
 #include "memo.h"
+#include "resident_memory.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <random>
 #include <string>
 
 namespace {
-
-double ResidentMiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    }
-    return 0;
-}
 
 // A mix of what people type: numbers in and out of range, hexadecimal,
 // blanks, signs, junk.

@@ -35,22 +35,6 @@ std::vector<platform::DialogRequest> Dialogs;
     std::abort();
 }
 
-std::string Rows(int n)
-{
-    std::string text;
-    for (const std::string& row : farey_model::Rows(n))
-        text += row + "\n";
-    return text;
-}
-
-std::string MagnitudeLine(int n)
-{
-    std::string line;
-    for (const std::string& text : farey_model::Ordered(n))
-        line += "  " + text;
-    return line;
-}
-
 void CheckClick(TForm1& form, const std::string& input)
 {
     const std::string memo1Before = form.Memo1->Text();
@@ -79,7 +63,7 @@ void CheckClick(TForm1& form, const std::string& input)
         return;
     }
 
-    if (form.Memo1->Text() != Rows(n))
+    if (form.Memo1->Text() != farey_model::RowsText(n))
         Fail("Memo1 does not hold the rows", input);
     const std::vector<std::string> ordered = farey_model::Ordered(n);
     if (form.Label2->text() != QString::number(ordered.size() + 1) + " Rational numbers found")
@@ -89,7 +73,7 @@ void CheckClick(TForm1& form, const std::string& input)
     if (memo2.compare(0, memo2Before.size(), memo2Before) != 0)
         Fail("Memo2 lost text", input);
     const std::string added = memo2.substr(memo2Before.size());
-    const std::string list = MagnitudeLine(n);
+    const std::string list = farey_model::MagnitudeLine(n);
     if (added == list) {
         if (Dialogs.size() != messages)
             Fail("an unexpected dialog", input);

@@ -53,4 +53,23 @@ inline std::vector<std::string> Rows(int n)
     return rows;
 }
 
+// What the window's rows memo holds after a click with n: each row and a
+// line break.
+inline std::string RowsText(int n)
+{
+    std::string text;
+    for (const std::string& row : Rows(n))
+        text += row + "\n";
+    return text;
+}
+
+// What one accepted click with n appends to the magnitude line.
+inline std::string MagnitudeLine(int n)
+{
+    std::string line;
+    for (const std::string& text : Ordered(n))
+        line += "  " + text;
+    return line;
+}
+
 } // namespace farey_model

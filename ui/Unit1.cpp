@@ -12,8 +12,8 @@
 #include <QResizeEvent>
 
 #include <functional>
-
 #include <string>
+#include <utility>
 
 TForm1* Form1 = nullptr;
 

@@ -27,22 +27,8 @@ using platform::DialogRequest;
 
 namespace {
 
-std::string JoinedLines(const std::vector<std::string>& rows)
-{
-    std::string text;
-    for (const std::string& row : rows)
-        text += row + "\n";
-    return text;
-}
-
-// What one accepted click with n appends to the magnitude line.
-std::string MagnitudeLine(int n)
-{
-    std::string line;
-    for (const std::string& text : farey_model::Ordered(n))
-        line += "  " + text;
-    return line;
-}
+using farey_model::MagnitudeLine;
+using farey_model::RowsText;
 
 QString Count(int fractions) { return QString::number(fractions) + " Rational numbers found"; }
 
@@ -203,8 +189,8 @@ private slots:
             QCOMPARE(dialogs[0].caption, QStringLiteral("test_form1"));
         }
         const std::vector<std::string> rows = farey_model::Rows(n);
-        QCOMPARE(form->Memo1->Text(), JoinedLines(rows));
-        QCOMPARE(Memo1Shown(), Shown(JoinedLines(rows)));
+        QCOMPARE(form->Memo1->Text(), RowsText(n));
+        QCOMPARE(Memo1Shown(), Shown(RowsText(n)));
         QCOMPARE(form->Memo1->LineCount(), int(rows.size()) + 1);
         QCOMPARE(form->Label2->text(), Count(int(farey_model::Ordered(n).size()) + 1));
         QCOMPARE(form->Memo2->Text(), MagnitudeLine(n));
@@ -237,7 +223,7 @@ private slots:
         QCOMPARE(ShownText(*form->Memo2), Shown(expected));
         QCOMPARE(form->Memo2->LineCount(), 1);
         QCOMPARE(form->Label2->text(), Count(5));
-        QCOMPARE(Memo1Shown(), Shown(JoinedLines(farey_model::Rows(3))));
+        QCOMPARE(Memo1Shown(), Shown(RowsText(3)));
     }
 
     void aboveHundredIsRefusedAndChangesNothing_data()
@@ -365,7 +351,7 @@ private slots:
         const std::string kept = first + "  (1/5)  (1/4)  (1/3)";
         QCOMPARE(form->Memo2->Text(), kept);
         QCOMPARE(ShownText(*form->Memo2), Shown(kept));
-        QCOMPARE(Memo1Shown(), Shown(JoinedLines(farey_model::Rows(5))));
+        QCOMPARE(Memo1Shown(), Shown(RowsText(5)));
         QCOMPARE(form->Label2->text(), Count(11));
 
         // The program goes on: a click that adds nothing still works.
