@@ -239,8 +239,6 @@ QRect TMemo::CharacterRect(std::size_t offset) const
 std::size_t TMemo::OffsetAt(QPoint point) const
 {
     const int row = (point.y() - TopMargin) / LineHeight() + verticalScrollBar()->value();
-    if (point.y() < TopMargin && verticalScrollBar()->value() == 0)
-        return 0;
     const int line = std::clamp(row, 0, LineCount() - 1);
     const double x = point.x() - LeftMargin + horizontalScrollBar()->value();
     return index_.LineStart(line) + ColumnAtX(line, x);
