@@ -29,8 +29,6 @@ public:
     // before must be unchanged.
     void Extend(std::string_view text);
 
-    // Characters of the text indexed so far.
-    std::size_t IndexedLength() const { return indexedLength_; }
     // Lines, counting the (possibly empty) line after the last line break.
     int LineCount() const { return static_cast<int>(lines_.size()); }
     std::size_t LineStart(int line) const { return lines_[line].start; }
