@@ -9,6 +9,7 @@
 
 #include "application.h"
 #include "bare_window.h"
+#include "dialogs.h"
 #include "memo.h"
 #include "resident_memory.h"
 
@@ -27,6 +28,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -85,23 +87,28 @@ struct Startup {
     double wallMs, cpuMs, residentMiB;
 };
 
-Startup MeasureStartup(const QString& kind, int runs)
+// Ours and the baseline by turns, so that the machine's drift hits both alike.
+std::pair<Startup, Startup> MeasureStartups(int rounds)
 {
-    std::vector<double> wall, cpu, resident;
-    for (int i = 0; i < runs; ++i) {
-        QProcess child;
-        QElapsedTimer timer;
-        timer.start();
-        child.start(QCoreApplication::applicationFilePath(), {"--startup", kind});
-        child.waitForReadyRead(30000);
-        wall.push_back(timer.nsecsElapsed() / 1e6);
-        double childCpu = 0, childResident = 0;
-        std::sscanf(child.readAll().constData(), "%lf %lf", &childCpu, &childResident);
-        cpu.push_back(childCpu);
-        resident.push_back(childResident);
-        child.waitForFinished(30000);
+    std::vector<double> wall[2], cpu[2], resident[2];
+    for (int i = 0; i < rounds; ++i) {
+        for (int kind = 0; kind < 2; ++kind) {
+            QProcess child;
+            QElapsedTimer timer;
+            timer.start();
+            child.start(QCoreApplication::applicationFilePath(),
+                        {"--startup", kind == 0 ? "ordanex" : "bare"});
+            child.waitForReadyRead(30000);
+            wall[kind].push_back(timer.nsecsElapsed() / 1e6);
+            double childCpu = 0, childResident = 0;
+            std::sscanf(child.readAll().constData(), "%lf %lf", &childCpu, &childResident);
+            cpu[kind].push_back(childCpu);
+            resident[kind].push_back(childResident);
+            child.waitForFinished(30000);
+        }
     }
-    return {Median(wall), Median(cpu), Median(resident)};
+    return {{Median(wall[0]), Median(cpu[0]), Median(resident[0])},
+            {Median(wall[1]), Median(cpu[1]), Median(resident[1])}};
 }
 
 void Row(const char* what, double ours, double bare = -1)
@@ -138,6 +145,20 @@ int main(int argc, char* argv[])
     const double residentAfter = ResidentMiB();
     const double textMiB = form.Memo2->Text().size() / (1024.0 * 1024.0);
 
+    // Then on until the magnitude line refuses more: the rest is measured at
+    // full capacity. The refusal's message is answered without a person.
+    bool full = false;
+    platform::SetDialogHandler([&](const platform::DialogRequest&) { full = true; });
+    int clicksToFull = clicks;
+    while (!full) {
+        form.Button1->click();
+        Settle();
+        ++clicksToFull;
+    }
+    platform::SetDialogHandler({});
+    const double fullMiB = form.Memo2->Text().size() / (1024.0 * 1024.0);
+    const double residentFull = ResidentMiB();
+
     // Scrolling the full magnitude line to a few places, one paint each.
     QScrollBar* sideways = form.Memo2->horizontalScrollBar();
     std::vector<double> scrollMs;
@@ -169,8 +190,7 @@ int main(int argc, char* argv[])
             bareMs.push_back(ClickMs(bare.button));
     }
 
-    const Startup ours = MeasureStartup("ordanex", 10);
-    const Startup bareStartup = MeasureStartup("bare", 10);
+    const auto [ours, bareStartup] = MeasureStartups(25);
 
     std::printf("Click with N = 100: CPU from the press to the window painted, in ms.\n"
                 "The baseline is a plain Qt window on QPlainTextEdit (%d clicks).\n\n",
@@ -202,14 +222,20 @@ int main(int argc, char* argv[])
     Row(("95th percentile of " + std::to_string(clicks) + " clicks (ms CPU)").c_str(),
         sorted[sorted.size() * 95 / 100]);
     Row(("slowest of " + std::to_string(clicks) + " clicks (ms CPU)").c_str(), sorted.back());
-    Row("magnitude line after all clicks (MiB)", textMiB);
-    Row("scroll it sideways, median (ms CPU)", Median(scrollMs));
-    Row("select all + copy it (ms CPU)", copyMs);
+    Row(("magnitude line after " + std::to_string(clicks) + " clicks (MiB)").c_str(), textMiB);
+    Row(("magnitude line full, at click " + std::to_string(clicksToFull) + " (MiB)").c_str(),
+        fullMiB);
+    Row("scroll the full line, median (ms CPU)", Median(scrollMs));
+    Row("select all + copy the full line (ms CPU)", copyMs);
     Row("start-up to first paint (ms wall)", ours.wallMs, bareStartup.wallMs);
     Row("start-up to first paint (ms CPU)", ours.cpuMs, bareStartup.cpuMs);
     Row("resident memory at start (MiB)", ours.residentMiB, bareStartup.residentMiB);
-    Row("resident growth over the clicks (MiB)", residentAfter - residentBefore);
+    Row(("resident growth over " + std::to_string(clicks) + " clicks (MiB)").c_str(),
+        residentAfter - residentBefore);
     Row("  of which the magnitude line (MiB)", textMiB);
+    // Against the plain window at start plus the text it would have to hold.
+    Row("resident when full vs plain + line (MiB)", residentFull,
+        bareStartup.residentMiB + fullMiB);
     if (!copied)
         std::printf("\nwarning: the clipboard did not receive the whole line\n");
     return 0;

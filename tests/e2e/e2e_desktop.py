@@ -361,7 +361,8 @@ def desktop_checks(run, w, pid, shots):
         enter_and_click(w, value)
         answer_dialog(w, "please, enter a number between 1 and 100", close_key)
         equal((w.read(w.memo1), w.read(w.memo2), w.label2.name), before, "window after refusal")
-    run.check("101 is refused and changes nothing, closed by Space",
+        wait_for(lambda: w.focused() == w.button1, 5, "the focus back on the button")
+    run.check("101 is refused and changes nothing, closed by Space; the focus comes back",
               lambda: refused("101", "space"))
 
     def dialog_placement():

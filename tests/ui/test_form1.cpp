@@ -13,9 +13,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -288,6 +290,33 @@ private slots:
         form->Button1->setFocus();
         QTest::keyClick(form->Button1, Qt::Key(key));
         QCOMPARE(form->Label2->text(), QStringLiteral("11 Rational numbers found"));
+    }
+
+    void realMessageIsModalAndTheClickGoesOn()
+    {
+        platform::SetDialogHandler({}); // the real dialog this time
+        form->Edit1->setText(QStringLiteral("abc"));
+        form->Button1->setFocus();
+        bool answered = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QCOMPARE(box->text(), QStringLiteral("Please correct the data"));
+            QCOMPARE(box->windowTitle(), QStringLiteral("test_form1"));
+            QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+            answered = true;
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        QTimer::singleShot(5000, this, [] {
+            if (QWidget* still = QApplication::activeModalWidget())
+                still->close();
+        });
+        QTest::keyClick(form->Button1, Qt::Key_Space);
+        QVERIFY(answered);
+        // Then the click goes on with N = 0. (The focus coming back once the
+        // dialog has gone is the window system's part: the desktop test
+        // checks it.)
+        QCOMPARE(form->Label2->text(), Count(1));
     }
 
     void memosAreReadOnlyButSelectableAndCopyable()
