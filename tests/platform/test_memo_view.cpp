@@ -23,6 +23,14 @@ QString AccessibleText(TMemo& memo)
                                                      : QStringLiteral("<no text interface>");
 }
 
+// Shows the memo at that size, as a window of its own, and waits for it.
+bool ShowAt(TMemo& memo, int width, int height)
+{
+    memo.resize(width, height);
+    memo.show();
+    return QTest::qWaitForWindowExposed(&memo);
+}
+
 } // namespace
 
 class TestMemoView : public QObject {
@@ -67,9 +75,7 @@ private slots:
     void aFailedChangeStillPresentsWhatFitted()
     {
         TMemo memo;
-        memo.resize(40, 60); // too narrow for the ten characters
-        memo.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        QVERIFY(ShowAt(memo, 40, 60)); // too narrow for the ten characters
         memo.SetCapacity(10);
         const int rangeBefore = memo.horizontalScrollBar()->maximum();
         try {
@@ -107,9 +113,7 @@ private slots:
     void mouseSelectsAndHitsTheRightCharacter()
     {
         TMemo memo;
-        memo.resize(400, 100);
-        memo.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        QVERIFY(ShowAt(memo, 400, 100));
         memo.SetText("(1/5)  (1/4)\n(2/3)");
         for (std::size_t offset : {0ul, 3ul, 7ul, 11ul, 13ul, 15ul}) {
             const QRect r = memo.CharacterRect(offset);
@@ -128,9 +132,7 @@ private slots:
     void aVeryLongLineScrollsToItsEnd()
     {
         TMemo memo;
-        memo.resize(300, 80);
-        memo.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        QVERIFY(ShowAt(memo, 300, 80));
         std::string line;
         for (int i = 0; i < 100000; ++i)
             line += "  (" + std::to_string(i % 97) + "/97)";
@@ -153,9 +155,7 @@ private slots:
         // The index adds up advances chunk by chunk while the screen lays
         // out runs: both must agree, also where one chunk meets the next.
         TMemo memo;
-        memo.resize(300, 80);
-        memo.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        QVERIFY(ShowAt(memo, 300, 80));
         std::string line;
         for (int i = 0; i < 200; ++i)
             line += "  (" + std::to_string(i) + "/201)";
