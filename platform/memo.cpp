@@ -12,9 +12,9 @@
 #include <QScrollBar>
 #include <QTextLayout>
 
-#include <array>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 namespace platform {
@@ -411,44 +411,42 @@ void TMemo::keyPressEvent(QKeyEvent* event)
     const std::size_t lineStart = index_.LineStart(line);
     const std::size_t lineEnd = lineStart + index_.LineLength(line);
     const int page = FullyVisibleLines();
+    // Each motion's keys (moving, and moving while selecting) and where it
+    // takes the caret; the vertical ones keep to the caret's x.
     struct Motion {
         QKeySequence::StandardKey move;
         QKeySequence::StandardKey select;
+        std::function<std::size_t()> target;
+        bool vertical;
     };
-    // Each motion and where it takes the caret; vertical ones keep their x.
-    const std::array<Motion, 12> motions = {{
-        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar},
-        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar},
-        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord},
-        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord},
-        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine},
-        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine},
-        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument},
-        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument},
-        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine},
-        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine},
-        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage},
-        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage},
-    }};
-    for (std::size_t i = 0; i < motions.size(); ++i) {
-        const bool select = event == motions[i].select;
-        if (!select && event != motions[i].move)
-            continue;
-        switch (i) {
-        case 0: MoveCaret(caret_ + 1, select); break;
-        case 1: MoveCaret(caret_ == 0 ? 0 : caret_ - 1, select); break;
-        case 2: MoveCaret(WordEndAfter(caret_), select); break;
-        case 3: MoveCaret(WordStartBefore(caret_), select); break;
-        case 4: MoveCaret(lineStart, select); break;
-        case 5: MoveCaret(lineEnd, select); break;
-        case 6: MoveCaret(0, select); break;
-        case 7: MoveCaret(Text().size(), select); break;
-        case 8: MoveCaret(VerticalTarget(1), select, true); break;
-        case 9: MoveCaret(VerticalTarget(-1), select, true); break;
-        case 10: MoveCaret(VerticalTarget(page), select, true); break;
-        case 11: MoveCaret(VerticalTarget(-page), select, true); break;
+    const Motion motions[] = {
+        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, [&] { return caret_ + 1; }, false},
+        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar,
+         [&] { return caret_ == 0 ? caret_ : caret_ - 1; }, false},
+        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord,
+         [&] { return WordEndAfter(caret_); }, false},
+        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord,
+         [&] { return WordStartBefore(caret_); }, false},
+        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, [&] { return lineStart; }, false},
+        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, [&] { return lineEnd; }, false},
+        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument,
+         [] { return std::size_t{0}; }, false},
+        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument,
+         [&] { return Text().size(); }, false},
+        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, [&] { return VerticalTarget(1); }, true},
+        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine,
+         [&] { return VerticalTarget(-1); }, true},
+        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage,
+         [&] { return VerticalTarget(page); }, true},
+        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage,
+         [&] { return VerticalTarget(-page); }, true},
+    };
+    for (const Motion& motion : motions) {
+        const bool select = event == motion.select;
+        if (select || event == motion.move) {
+            MoveCaret(motion.target(), select, motion.vertical);
+            return;
         }
-        return;
     }
     // Typing, Enter and the rest change nothing here; Tab moves the focus on.
     event->ignore();
