@@ -2,14 +2,18 @@
 
 #include "title_rule.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 #include <memory>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -38,29 +42,60 @@ protected:
     }
 };
 
-void Run(const DialogRequest& request)
-{
-    if (const DialogHandler& handler = InstalledHandler()) {
-        handler(request);
-        return;
+// Disables the application's open windows for as long as it lives, and
+// gives each its enabled state and its focus back afterwards. A modal dialog
+// alone only blocks the mouse and keys: screen readers would still see the
+// windows behind it enabled and could press their buttons.
+class OtherWindowsDisabled {
+public:
+    OtherWindowsDisabled()
+    {
+        const QWidget* active = QApplication::activeWindow();
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible() || !window->isEnabled() ||
+                window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)
+                continue;
+            windows_.push_back({window, window->focusWidget()});
+            if (window == active || !owner_)
+                owner_ = window;
+        }
+        for (const Disabled& disabled : windows_)
+            disabled.window->setEnabled(false);
     }
-    std::unique_ptr<QMessageBox> box(CreateDialog(request));
-    box->exec();
-}
 
-} // namespace
+    ~OtherWindowsDisabled()
+    {
+        for (const Disabled& disabled : windows_) {
+            if (!disabled.window)
+                continue;
+            disabled.window->setEnabled(true);
+            if (disabled.focus)
+                disabled.focus->setFocus(Qt::OtherFocusReason);
+        }
+    }
 
-void SetDialogHandler(DialogHandler handler) { InstalledHandler() = std::move(handler); }
+    OtherWindowsDisabled(const OtherWindowsDisabled&) = delete;
+    OtherWindowsDisabled& operator=(const OtherWindowsDisabled&) = delete;
 
-QString ApplicationTitle()
+    // The window the dialog belongs to: the active one, or else the first.
+    QWidget* Owner() const { return owner_; }
+
+private:
+    struct Disabled {
+        QPointer<QWidget> window;
+        QPointer<QWidget> focus;
+    };
+    std::vector<Disabled> windows_;
+    QPointer<QWidget> owner_;
+};
+
+std::unique_ptr<QMessageBox> CreateDialog(const DialogRequest& request, QWidget* owner)
 {
-    return QString::fromStdString(
-        TitleFromProgramPath(QCoreApplication::applicationFilePath().toStdString()));
-}
-
-QMessageBox* CreateDialog(const DialogRequest& request)
-{
-    auto* box = new CentredMessageBox;
+    auto box = std::make_unique<CentredMessageBox>();
+    // A title and a close button, but no minimising or maximising: a dialog
+    // minimised on its own would leave a window that answers nothing.
+    box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowCloseButtonHint);
     box->setWindowTitle(request.caption);
     box->setText(request.text);
     box->setTextFormat(Qt::PlainText);
@@ -71,7 +106,34 @@ QMessageBox* CreateDialog(const DialogRequest& request)
     ok->setIcon(QIcon()); // a plain "OK", whatever the style puts on dialog buttons
     box->setDefaultButton(ok);
     box->setEscapeButton(ok);
+    // Transient for its window, so that the window manager or compositor
+    // keeps it above that window and with it. The window is not made its
+    // parent: disabling the window would disable the dialog as well.
+    if (owner && owner->windowHandle()) {
+        box->winId();
+        box->windowHandle()->setTransientParent(owner->windowHandle());
+    }
     return box;
+}
+
+void Run(const DialogRequest& request)
+{
+    const OtherWindowsDisabled disabled;
+    if (const DialogHandler& handler = InstalledHandler()) {
+        handler(request);
+        return;
+    }
+    CreateDialog(request, disabled.Owner())->exec();
+}
+
+} // namespace
+
+void SetDialogHandler(DialogHandler handler) { InstalledHandler() = std::move(handler); }
+
+QString ApplicationTitle()
+{
+    return QString::fromStdString(
+        TitleFromProgramPath(QCoreApplication::applicationFilePath().toStdString()));
 }
 
 void ShowMessage(const QString& text)

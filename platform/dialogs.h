@@ -1,14 +1,14 @@
 // The application's modal dialogs: the plain message and the default
 // exception display. Tests install a DialogHandler to answer them without a
-// person; without one the real dialogs are shown.
+// person; without one the real dialogs are shown. Either way, while a dialog
+// is open the application's other windows are disabled, for the mouse and
+// keys as well as for screen readers and their actions.
 #pragma once
 
 #include <QString>
 
 #include <exception>
 #include <functional>
-
-class QMessageBox;
 
 namespace platform {
 
@@ -41,8 +41,5 @@ void ShowException(const std::exception& error);
 // The exception's message as the display shows it: a "." is appended when
 // the last character sorts above ".".
 QString ExceptionDisplayText(const QString& message);
-
-// The dialog ShowMessage and ShowException run, not yet shown. The caller owns it.
-QMessageBox* CreateDialog(const DialogRequest& request);
 
 } // namespace platform

@@ -1,10 +1,14 @@
 #include "memo_accessible.h"
 
 #include "memo.h"
+#include "text_units.h"
 
 #include <QScrollBar>
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace platform {
 namespace {
@@ -15,6 +19,45 @@ QAccessibleInterface* MemoAccessibleFactory(const QString& className, QObject* o
         object->isWidgetType())
         return new MemoAccessible(static_cast<TMemo*>(object));
     return nullptr;
+}
+
+TextUnit UnitOf(QAccessible::TextBoundaryType boundary)
+{
+    switch (boundary) {
+    case QAccessible::CharBoundary:
+        return TextUnit::Character;
+    case QAccessible::WordBoundary:
+        return TextUnit::Word;
+    case QAccessible::SentenceBoundary:
+    case QAccessible::ParagraphBoundary:
+    case QAccessible::LineBoundary:
+        return TextUnit::Line;
+    case QAccessible::NoBoundary:
+        break;
+    }
+    return TextUnit::Whole;
+}
+
+using UnitFinder = std::optional<TextSpan> (*)(std::string_view, std::size_t, TextUnit);
+
+// Answers a request for a unit of text the way Qt's own text widgets do: an
+// offset of -1 means the end of the text; an offset outside the text, or a
+// unit that does not exist, gives an empty text at -1, -1.
+QString FindUnit(UnitFinder find, const std::string& text, int offset,
+                 QAccessible::TextBoundaryType boundary, int* startOffset, int* endOffset)
+{
+    *startOffset = *endOffset = -1;
+    if (offset == -1)
+        offset = static_cast<int>(text.size());
+    if (offset < 0)
+        return QString();
+    const std::optional<TextSpan> span = find(text, static_cast<std::size_t>(offset), UnitOf(boundary));
+    if (!span)
+        return QString();
+    *startOffset = static_cast<int>(span->start);
+    *endOffset = static_cast<int>(span->end);
+    return QString::fromLatin1(text.data() + span->start,
+                               static_cast<qsizetype>(span->end - span->start));
 }
 
 } // namespace
@@ -40,6 +83,31 @@ QAccessible::State MemoAccessible::state() const
     state.multiLine = true;
     state.selectableText = true;
     return state;
+}
+
+QList<QAccessibleInterface*> MemoAccessible::Children() const
+{
+    QList<QAccessibleInterface*> children;
+    const QAccessibleInterface* viewport = QAccessible::queryAccessibleInterface(memo()->viewport());
+    for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
+        QAccessibleInterface* child = QAccessibleWidget::child(i);
+        if (child && child != viewport)
+            children.append(child);
+    }
+    return children;
+}
+
+int MemoAccessible::childCount() const { return static_cast<int>(Children().size()); }
+
+QAccessibleInterface* MemoAccessible::child(int index) const
+{
+    const QList<QAccessibleInterface*> children = Children();
+    return index >= 0 && index < children.size() ? children.at(index) : nullptr;
+}
+
+int MemoAccessible::indexOfChild(const QAccessibleInterface* child) const
+{
+    return static_cast<int>(Children().indexOf(const_cast<QAccessibleInterface*>(child)));
 }
 
 void* MemoAccessible::interface_cast(QAccessible::InterfaceType type)
@@ -128,6 +196,24 @@ QString MemoAccessible::attributes(int offset, int* startOffset, int* endOffset)
     *startOffset = 0;
     *endOffset = characterCount();
     return QString();
+}
+
+QString MemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                     int* startOffset, int* endOffset) const
+{
+    return FindUnit(UnitAt, memo()->Text(), offset, boundaryType, startOffset, endOffset);
+}
+
+QString MemoAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                         int* startOffset, int* endOffset) const
+{
+    return FindUnit(UnitBefore, memo()->Text(), offset, boundaryType, startOffset, endOffset);
+}
+
+QString MemoAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                        int* startOffset, int* endOffset) const
+{
+    return FindUnit(UnitAfter, memo()->Text(), offset, boundaryType, startOffset, endOffset);
 }
 
 } // namespace platform

@@ -14,6 +14,11 @@ public:
 
     using QAccessibleWidget::text; // the name and description, beside the text interface's text
     QAccessible::State state() const override;
+    // The scroll bars, but not the viewport: it stands for the memo itself
+    // and would report the memo's focus a second time.
+    int childCount() const override;
+    QAccessibleInterface* child(int index) const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
     void* interface_cast(QAccessible::InterfaceType type) override;
 
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
@@ -29,9 +34,18 @@ public:
     int offsetAtPoint(const QPoint& point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int* startOffset, int* endOffset) const override;
+    // The character, word, line or whole text at, before or after offset;
+    // see text_units.h for what each unit is.
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                         int* endOffset) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                             int* startOffset, int* endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                            int* startOffset, int* endOffset) const override;
 
 private:
     TMemo* memo() const;
+    QList<QAccessibleInterface*> Children() const;
 };
 
 // Makes Qt use MemoAccessible for every TMemo; safe to call more than once.

@@ -2,6 +2,7 @@
 
 #include "ui_Unit1.h"
 
+#include "announcer.h"
 #include "application.h"
 #include "dialogs.h"
 #include "form_font.h"
@@ -10,6 +11,7 @@
 #include "memo.h"
 
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 
 #include <functional>
 #include <string>
@@ -72,8 +74,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
     for (QLabel* label : {Label1, Label2, Label3})
         label->adjustSize();
 
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { platform::RunEventHandler([this] { Button1Click(); }); });
+    countAnnouncer_ = new platform::TAnnouncer(this);
+
+    connect(Button1, &QPushButton::clicked, this, [this] {
+        if (clicking_)
+            return;
+        const QScopedValueRollback<bool> running(clicking_, true);
+        platform::RunEventHandler([this] { Button1Click(); });
+    });
     Memo1->setFocus();
 }
 
@@ -90,6 +98,7 @@ void TForm1::SetCountCaption(int fractionsFound)
     Label2->setText(QString::fromStdString(platform::IntToStr(fractionsFound)) +
                     QStringLiteral(" Rational numbers found"));
     Label2->adjustSize();
+    countAnnouncer_->Announce(Label2->text());
 }
 
 void TForm1::Button1Click()

@@ -12,6 +12,7 @@ class QPushButton;
 class QResizeEvent;
 
 namespace platform {
+class TAnnouncer;
 class TMemo;
 }
 namespace Ui {
@@ -44,6 +45,11 @@ private:
     void SetCountCaption(int fractionsFound);
 
     std::unique_ptr<Ui::TForm1> ui_;
+    // Tells screen-reader users the new count, wherever their focus is.
+    platform::TAnnouncer* countAnnouncer_;
+    // Set while a click runs: a click never starts inside another one, not
+    // even from the nested event loop of its message dialog.
+    bool clicking_ = false;
     // Memo1 keeps the height it was laid out with and sits on the bottom edge.
     int memo1Height_;
 };

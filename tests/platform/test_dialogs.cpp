@@ -3,11 +3,14 @@
 #include "qt_test_main.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <functional>
@@ -91,6 +94,57 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
     }
 
+    void realDialog_belongsToTheActiveWindowWhichItDisables()
+    {
+        // An off-centre window with the focus in a box of its own.
+        QWidget window;
+        window.setGeometry(10, 10, 300, 200);
+        auto* edit = new QLineEdit(&window);
+        new QPushButton(QStringLiteral("Press"), &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        edit->setFocus();
+        QCOMPARE(QApplication::focusWidget(), edit);
+        bool inspected = false;
+        AnswerNextDialog(
+            [&](QMessageBox* box) {
+                inspected = true;
+                QVERIFY(box->windowHandle());
+                QCOMPARE(box->windowHandle()->transientParent(), window.windowHandle());
+                QVERIFY(!(box->windowFlags() & Qt::WindowMinimizeButtonHint));
+                QVERIFY(!(box->windowFlags() & Qt::WindowMaximizeButtonHint));
+                QVERIFY(box->windowFlags() & Qt::WindowCloseButtonHint);
+                QVERIFY(box->isEnabled());
+                // The window behind, as mouse, keys and screen readers find it.
+                QVERIFY(!window.isEnabled());
+                for (QWidget* control : window.findChildren<QWidget*>())
+                    QVERIFY(QAccessible::queryAccessibleInterface(control)->state().disabled);
+                const QRect screen = box->screen()->availableGeometry();
+                QVERIFY((box->frameGeometry().center() - screen.center()).manhattanLength() <= 2);
+            },
+            Qt::Key_Return);
+        platform::ShowMessage(QStringLiteral("please, enter a number between 1 and 100"));
+        QVERIFY(inspected);
+        QVERIFY(window.isEnabled());
+        QVERIFY(!QAccessible::queryAccessibleInterface(edit)->state().disabled);
+        // The window's focus is back in its box, for when the window system
+        // activates it again (the desktop test sees that happen).
+        QCOMPARE(window.focusWidget(), edit);
+    }
+
+    void handledDialog_disablesTheWindowsToo()
+    {
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        std::optional<bool> enabledDuring;
+        platform::SetDialogHandler(
+            [&](const DialogRequest&) { enabledDuring = window.isEnabled(); });
+        platform::RunEventHandler([] { throw std::runtime_error("Text exceeds memo capacity"); });
+        QCOMPARE(enabledDuring, std::optional(false));
+        QVERIFY(window.isEnabled());
+    }
+
     void realExceptionDisplay_hasStopIconAndDot()
     {
         bool inspected = false;
@@ -132,10 +186,7 @@ private slots:
     {
         std::optional<DialogRequest> shown;
         platform::SetDialogHandler([&](const DialogRequest& request) { shown = request; });
-        bool after = false;
         platform::RunEventHandler([] { throw std::runtime_error("Text exceeds memo capacity"); });
-        after = true;
-        QVERIFY(after);
         QVERIFY(shown);
         QCOMPARE(shown->kind, DialogKind::Exception);
         QCOMPARE(shown->caption, QStringLiteral("test_dialogs"));

@@ -1,5 +1,6 @@
 #include "memo.h"
 #include "qt_test_main.h"
+#include "text_units_model.h"
 
 #include <QAccessible>
 #include <QFontMetricsF>
@@ -12,6 +13,10 @@
 using platform::EMemoCapacityError;
 using platform::MemoUpdate;
 using platform::TMemo;
+using platform::TextSpan;
+using platform::TextUnit;
+
+Q_DECLARE_METATYPE(QAccessible::TextBoundaryType)
 
 namespace {
 
@@ -29,6 +34,27 @@ bool ShowAt(TMemo& memo, int width, int height)
     memo.resize(width, height);
     memo.show();
     return QTest::qWaitForWindowExposed(&memo);
+}
+
+QAccessibleTextInterface* TextInterface(TMemo& memo)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&memo);
+    return accessible ? accessible->textInterface() : nullptr;
+}
+
+// What a screen reader must get for a unit: its text and where it starts and
+// ends, or an empty text at -1, -1 when there is none.
+QString Answer(const QString& text, int start, int end)
+{
+    return QStringLiteral("\"%1\" [%2, %3)").arg(text).arg(start).arg(end);
+}
+
+QString Expect(const std::string& text, std::optional<TextSpan> span)
+{
+    if (!span)
+        return Answer(QString(), -1, -1);
+    return Answer(QString::fromStdString(text.substr(span->start, span->end - span->start)),
+                  static_cast<int>(span->start), static_cast<int>(span->end));
 }
 
 } // namespace
@@ -168,6 +194,88 @@ private slots:
             const double advance = metrics.horizontalAdvance(QChar(line[offset - 1]));
             QVERIFY2(std::abs(at.x() - before.x() - advance) <= 1.0,
                      qPrintable(QString("offset %1: %2 after %3").arg(offset).arg(at.x()).arg(before.x())));
+        }
+    }
+
+    void accessibleTextUnits_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blanks") << "      ";
+        QTest::newRow("rows of N = 3") << "(0/1)   \n(1/1)   (1/2)   (1/3)   \n(2/3)   \n\n";
+        QTest::newRow("magnitude line") << "  (1/3)  (1/2)  (2/3)  (1/1)  (1/2)  (1/1)";
+        QTest::newRow("no final break") << "(0/1)   \n(1/1)";
+    }
+
+    // What a screen reader reads at, before and after every offset, by
+    // every unit Qt knows, against a plain reading of the units; offsets
+    // outside the text are answered too (-1 is the end, as for Qt's own).
+    void accessibleTextUnits()
+    {
+        QFETCH(QString, text);
+        const std::string model = text.toStdString();
+        TMemo memo;
+        memo.SetText(model);
+        QAccessibleTextInterface* accessible = TextInterface(memo);
+        QVERIFY(accessible);
+        const QList<QPair<QAccessible::TextBoundaryType, TextUnit>> boundaries = {
+            {QAccessible::CharBoundary, TextUnit::Character},
+            {QAccessible::WordBoundary, TextUnit::Word},
+            {QAccessible::SentenceBoundary, TextUnit::Line},
+            {QAccessible::ParagraphBoundary, TextUnit::Line},
+            {QAccessible::LineBoundary, TextUnit::Line},
+            {QAccessible::NoBoundary, TextUnit::Whole}};
+        const int length = static_cast<int>(model.size());
+        for (const auto& [boundary, unit] : boundaries) {
+            for (int offset = -3; offset <= length + 2; ++offset) {
+                const auto expected = text_units_model::Lookup(
+                    model, offset == -1 ? model.size() : static_cast<std::size_t>(offset), unit);
+                const bool outside = offset < -1;
+                int start = 0;
+                int end = 0;
+                const QString at = accessible->textAtOffset(offset, boundary, &start, &end);
+                QCOMPARE(Answer(at, start, end), outside ? Expect(model, {}) : Expect(model, expected.at));
+                const QString before = accessible->textBeforeOffset(offset, boundary, &start, &end);
+                QCOMPARE(Answer(before, start, end),
+                         outside ? Expect(model, {}) : Expect(model, expected.before));
+                const QString after = accessible->textAfterOffset(offset, boundary, &start, &end);
+                QCOMPARE(Answer(after, start, end),
+                         outside ? Expect(model, {}) : Expect(model, expected.after));
+            }
+        }
+    }
+
+    void aScreenReaderReadsTheFirstWordOfAMemo()
+    {
+        // Offset 0 of a text that starts with no letter: what a screen
+        // reader asks for first, once the caret is there.
+        TMemo memo;
+        memo.AddLine("(0/1)   ");
+        int start = -1;
+        int end = -1;
+        QCOMPARE(TextInterface(memo)->textAtOffset(0, QAccessible::WordBoundary, &start, &end),
+                 QStringLiteral("(0/1)"));
+        QCOMPARE(std::pair(start, end), std::pair(0, 5));
+    }
+
+    void onlyTheMemoReportsItsFocus()
+    {
+        TMemo memo;
+        QVERIFY(ShowAt(memo, 200, 80));
+        memo.activateWindow();
+        memo.setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return memo.hasFocus(); }));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&memo);
+        QVERIFY(accessible->state().focused);
+        QList<QAccessibleInterface*> pending;
+        for (int i = 0; i < accessible->childCount(); ++i)
+            pending.append(accessible->child(i));
+        QVERIFY(!pending.isEmpty()); // the scroll bars
+        while (!pending.isEmpty()) {
+            QAccessibleInterface* inner = pending.takeFirst();
+            QVERIFY2(!inner->state().focused, qPrintable(inner->text(QAccessible::Name)));
+            for (int i = 0; i < inner->childCount(); ++i)
+                pending.append(inner->child(i));
         }
     }
 

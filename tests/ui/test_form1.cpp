@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "announcer.h"
 #include "dialogs.h"
 #include "farey_model.h"
 #include "memo.h"
@@ -317,6 +318,84 @@ private slots:
         // dialog has gone is the window system's part: the desktop test
         // checks it.)
         QCOMPARE(form->Label2->text(), Count(1));
+    }
+
+    void whileADialogIsOpenNothingStartsAnotherClick_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("capacity"); // of Memo2; 0: as it is
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("n"); // what the click lists in the end; -2: nothing
+        QTest::newRow("bad input") << "abc" << 0 << "Please correct the data" << 0;
+        QTest::newRow("above 100") << "101" << 0 << "please, enter a number between 1 and 100"
+                                   << -2;
+        QTest::newRow("memo full") << "5" << 20 << "Text exceeds memo capacity." << 5;
+    }
+
+    void whileADialogIsOpenNothingStartsAnotherClick()
+    {
+        QFETCH(QString, input);
+        QFETCH(int, capacity);
+        QFETCH(QString, message);
+        QFETCH(int, n);
+        if (capacity > 0)
+            form->Memo2->SetCapacity(static_cast<std::size_t>(capacity));
+        form->Edit1->setText(input);
+        form->Button1->setFocus();
+        platform::SetDialogHandler([this](const DialogRequest& request) {
+            dialogs.push_back(request);
+            // The window behind the dialog, as a screen reader sees it.
+            QVERIFY(!form->isEnabled());
+            for (QWidget* control : {static_cast<QWidget*>(form->Edit1),
+                                     static_cast<QWidget*>(form->Button1),
+                                     static_cast<QWidget*>(form->Memo1),
+                                     static_cast<QWidget*>(form->Memo2)})
+                QVERIFY(QAccessible::queryAccessibleInterface(control)->state().disabled);
+            // Every way of pressing the button, with a valid N that would
+            // show if a second click ran: the screen reader's action, the
+            // mouse, the keys, and a window enabled again behind our back.
+            form->Edit1->setText(QStringLiteral("7"));
+            QAccessibleInterface* button = QAccessible::queryAccessibleInterface(form->Button1);
+            button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QTest::mouseClick(form->Button1, Qt::LeftButton);
+            QTest::keyClick(form->Button1, Qt::Key_Space);
+            form->setEnabled(true);
+            QTest::mouseClick(form->Button1, Qt::LeftButton);
+        });
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+
+        QCOMPARE(dialogs.size(), size_t{1});
+        QCOMPARE(dialogs[0].text, message);
+        QVERIFY(form->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), form->Button1);
+        if (n == -2) {
+            QCOMPARE(form->Label2->text(), Count(0));
+            QVERIFY(form->Memo1->Text().empty());
+        } else {
+            QCOMPARE(form->Label2->text(), Count(int(farey_model::Ordered(n).size()) + 1));
+            QCOMPARE(form->Memo1->Text(), RowsText(n));
+        }
+        if (capacity == 0)
+            QCOMPARE(form->Memo2->Text(), n == -2 ? std::string() : MagnitudeLine(n));
+    }
+
+    void theCountIsOfferedToScreenReadersAsANotification()
+    {
+        // Screen readers speak a notification when it is shown, wherever
+        // the focus is (the desktop tests hear it); the form holds one,
+        // which takes no room on screen, named with the count.
+        auto* notification = form->findChild<platform::TAnnouncer*>();
+        QVERIFY(notification);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(notification);
+        QCOMPARE(accessible->role(), QAccessible::Notification);
+        QVERIFY(!accessible->state().focusable);
+        QVERIFY(notification->size().isEmpty());
+        form->Edit1->setFocus();
+        Click("7");
+        QCOMPARE(accessible->text(QAccessible::Name), Count(19));
+        Click("abc");
+        QCOMPARE(accessible->text(QAccessible::Name), Count(1));
+        QCOMPARE(QApplication::focusWidget(), form->Button1);
     }
 
     void memosAreReadOnlyButSelectableAndCopyable()

@@ -1,0 +1,75 @@
+#include "text_units.h"
+
+namespace platform {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// The unit that holds the character at `at`, which is inside the text.
+TextSpan Holding(std::string_view text, std::size_t at, TextUnit unit)
+{
+    switch (unit) {
+    case TextUnit::Character:
+        return {at, at + 1};
+    case TextUnit::Word: {
+        const bool blank = IsBlank(text[at]);
+        std::size_t start = at;
+        while (start > 0 && IsBlank(text[start - 1]) == blank)
+            --start;
+        std::size_t end = at + 1;
+        while (end < text.size() && IsBlank(text[end]) == blank)
+            ++end;
+        return {start, end};
+    }
+    case TextUnit::Line: {
+        const std::size_t breakBefore = at == 0 ? std::string_view::npos : text.rfind('\n', at - 1);
+        const std::size_t breakAt = text.find('\n', at);
+        return {breakBefore == std::string_view::npos ? 0 : breakBefore + 1,
+                breakAt == std::string_view::npos ? text.size() : breakAt + 1};
+    }
+    case TextUnit::Whole:
+        break;
+    }
+    return {0, text.size()};
+}
+
+bool EndsWithLineBreak(std::string_view text) { return !text.empty() && text.back() == '\n'; }
+
+} // namespace
+
+std::optional<TextSpan> UnitAt(std::string_view text, std::size_t offset, TextUnit unit)
+{
+    const std::size_t size = text.size();
+    if (offset > size)
+        return std::nullopt;
+    if (offset < size)
+        return Holding(text, offset, unit);
+    // At the end of the text.
+    if (unit == TextUnit::Character || size == 0 ||
+        (unit == TextUnit::Line && EndsWithLineBreak(text)))
+        return TextSpan{size, size};
+    return Holding(text, size - 1, unit);
+}
+
+std::optional<TextSpan> UnitBefore(std::string_view text, std::size_t offset, TextUnit unit)
+{
+    const std::optional<TextSpan> at = UnitAt(text, offset, unit);
+    if (!at || at->start == 0)
+        return std::nullopt;
+    return Holding(text, at->start - 1, unit);
+}
+
+std::optional<TextSpan> UnitAfter(std::string_view text, std::size_t offset, TextUnit unit)
+{
+    const std::optional<TextSpan> at = UnitAt(text, offset, unit);
+    if (!at)
+        return std::nullopt;
+    if (at->end < text.size())
+        return Holding(text, at->end, unit);
+    // After a last line that ends with its break comes the empty line.
+    if (unit == TextUnit::Line && at->start < at->end && EndsWithLineBreak(text))
+        return TextSpan{text.size(), text.size()};
+    return std::nullopt;
+}
+
+} // namespace platform
