@@ -12,12 +12,18 @@ TextSpan Holding(std::string_view text, std::size_t at, TextUnit unit)
     case TextUnit::Character:
         return {at, at + 1};
     case TextUnit::Word: {
-        const bool blank = IsBlank(text[at]);
+        // Back over the blanks to the word they follow, and to its start.
         std::size_t start = at;
-        while (start > 0 && IsBlank(text[start - 1]) == blank)
+        while (start > 0 && IsBlank(text[start]))
             --start;
+        if (!IsBlank(text[start]))
+            while (start > 0 && !IsBlank(text[start - 1]))
+                --start;
+        // On over the rest of the word and the blanks after it.
         std::size_t end = at + 1;
-        while (end < text.size() && IsBlank(text[end]) == blank)
+        while (end < text.size() && !IsBlank(text[end]) && !IsBlank(text[at]))
+            ++end;
+        while (end < text.size() && IsBlank(text[end]))
             ++end;
         return {start, end};
     }

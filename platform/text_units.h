@@ -2,9 +2,11 @@
 // lines and the whole text. The units of each kind follow one another
 // without gap or overlap:
 // - a character is one character;
-// - a word is a run of non-blank characters, and the run of blanks (spaces,
-//   tabs, line breaks) between two words is a unit of its own, so that a
-//   word never carries the blanks around it;
+// - a word is a run of non-blank characters; its unit runs from its start
+//   to the start of the next word, so it takes the blanks (spaces, tabs,
+//   line breaks) after it, as a word does for screen readers (AT-SPI's
+//   "word start" boundary). Blanks before the first word are a unit of
+//   their own;
 // - a line runs to and includes its line break; the text after the last
 //   line break is one more line, empty when the text ends with a break. The
 //   memos hold no sentence punctuation and never wrap, so sentences and

@@ -21,9 +21,11 @@ inline std::vector<TextSpan> AllUnits(const std::string& text, TextUnit unit)
     std::vector<TextSpan> units;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        // A unit ends after i when the next one starts at i + 1: every
+        // character, a word's first character, the character after a break.
         const bool cut = unit == TextUnit::Character ||
-                         (unit == TextUnit::Word && i + 1 < text.size() &&
-                          Blank(text[i]) != Blank(text[i + 1])) ||
+                         (unit == TextUnit::Word && i + 1 < text.size() && Blank(text[i]) &&
+                          !Blank(text[i + 1])) ||
                          (unit == TextUnit::Line && text[i] == '\n');
         if (cut || i + 1 == text.size()) {
             units.push_back({start, i + 1});

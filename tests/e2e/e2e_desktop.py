@@ -222,6 +222,12 @@ def window_geometry(window_id):
     return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
 
+def wm_state(window_id):
+    out = subprocess.run(["xprop", "-id", str(window_id), "WM_STATE"], capture_output=True,
+                         text=True).stdout
+    return out.split("window state:")[-1].split()[0] if "window state:" in out else None
+
+
 def stacking_order():
     out = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], capture_output=True,
                          text=True).stdout
@@ -329,6 +335,42 @@ def desktop_checks(run, w, pid, shots):
     for n in (7, 1, 2, 100):
         run.check("click with %d" % n, lambda n=n: click_with(n))
 
+    def text_units_answered():
+        # What a screen reader asks as the caret reaches the start of a
+        # memo, and then some more; a program that loops on one of these
+        # never answers (the call times out).
+        at = w.at
+        memo1, memo2 = w.read(w.memo1), w.read(w.memo2)
+        text1, text2 = w.memo1.queryText(), w.memo2.queryText()
+        equal(tuple(text1.getTextAtOffset(0, at.TEXT_BOUNDARY_WORD_START)), ("(0/1)   \n", 0, 9),
+              "Memo1 word at 0")
+        equal(tuple(text2.getTextAtOffset(0, at.TEXT_BOUNDARY_WORD_START)), ("  ", 0, 2),
+              "Memo2 blanks at 0")
+        equal(tuple(text2.getTextAtOffset(2, at.TEXT_BOUNDARY_WORD_START)), ("(1/7)  ", 2, 9),
+              "Memo2 word at 2")
+        equal(tuple(text1.getTextAtOffset(0, at.TEXT_BOUNDARY_CHAR)), ("(", 0, 1), "Memo1 char at 0")
+        equal(tuple(text1.getTextAtOffset(0, at.TEXT_BOUNDARY_LINE_START)), ("(0/1)   \n", 0, 9),
+              "Memo1 line at 0")
+        end = len(memo2)
+        last = memo2.rindex("  ") + 2
+        equal(tuple(text2.getTextAfterOffset(0, at.TEXT_BOUNDARY_WORD_START)), ("(1/7)  ", 2, 9),
+              "Memo2 word after 0")
+        previous = memo2.rindex("  ", 0, last - 2) + 2
+        equal(tuple(text2.getTextBeforeOffset(end, at.TEXT_BOUNDARY_WORD_START)),
+              (memo2[previous:last], previous, last), "Memo2 word before the end")
+        equal(tuple(text2.getTextAtOffset(end, at.TEXT_BOUNDARY_WORD_START)),
+              (memo2[last:], last, end), "Memo2 word at the end")
+        for boundary in (at.TEXT_BOUNDARY_CHAR, at.TEXT_BOUNDARY_WORD_START,
+                         at.TEXT_BOUNDARY_WORD_END, at.TEXT_BOUNDARY_SENTENCE_START,
+                         at.TEXT_BOUNDARY_SENTENCE_END, at.TEXT_BOUNDARY_LINE_START,
+                         at.TEXT_BOUNDARY_LINE_END):
+            for text, length in ((text1, len(memo1)), (text2, end)):
+                for offset in (0, 1, length - 1, length, length + 5):
+                    text.getTextAtOffset(offset, boundary)
+                    text.getTextBeforeOffset(offset, boundary)
+                    text.getTextAfterOffset(offset, boundary)
+    run.check("the memos answer every text-unit request, at offset 0 too", text_units_answered)
+
     def copy_from_memo(memo, expected):
         click_at(*w.centre(memo))
         key("ctrl+a")
@@ -365,8 +407,50 @@ def desktop_checks(run, w, pid, shots):
     run.check("101 is refused and changes nothing, closed by Space; the focus comes back",
               lambda: refused("101", "space"))
 
+    def modal_on_the_accessibility_bus():
+        nonlocal line
+
+        def actions():
+            action = w.button1.queryAction()
+            return action, [action.getName(i) for i in range(action.nActions)]
+        if "Press" not in actions()[1]:
+            raise AssertionError("Button1 offers no Press: %r" % actions()[1])
+        enter_and_click(w, "abc")
+        wait_for(lambda: w.dialogs(), 10, "a message dialog")
+        try:
+            for obj in (w.memo1, w.edit1, w.button1, w.memo2):
+                state = obj.getState()
+                if state.contains(w.at.STATE_SENSITIVE) or state.contains(w.at.STATE_ENABLED):
+                    raise AssertionError("%s is still enabled behind the dialog" % obj.name)
+            # A screen reader's Press on the button behind the dialog, if the
+            # button still offers it.
+            action, names = actions()
+            if "Press" in names:
+                action.doAction(names.index("Press"))
+        finally:
+            answer_dialog(w, "Please correct the data", "Return")
+        wait_for(lambda: w.focused() == w.button1, 5, "the focus back on the button")
+        for obj in (w.memo1, w.edit1, w.button1, w.memo2):
+            if not obj.getState().contains(w.at.STATE_SENSITIVE):
+                raise AssertionError("%s stays disabled after the dialog" % obj.name)
+        # Had the Press started a click of its own, its message would stand
+        # in the way of this one, or its list would be in Memo2.
+        enter_and_click(w, "2")
+        wait_for(lambda: w.label2.name == "3 Rational numbers found", 10, "Label2 for N = 2")
+        line += expected_line(2)
+        equal(w.dialogs(), [], "dialogs")
+        equal(w.read(w.memo2), line, "Memo2 after a Press behind the dialog")
+    run.check("behind a dialog the window is disabled for screen readers, and Press does nothing",
+              modal_on_the_accessibility_bus)
+
     def dialog_placement():
         enter_and_click(w, "xyz")
+        try:
+            dialog_checks()
+        finally:
+            answer_dialog(w, "Please correct the data", "Return")
+
+    def dialog_checks():
         dialog_id = wait_for(lambda: [i for i in xdotool("search", "--pid", pid, "--onlyvisible",
                                                          "--name", "^Ordanex$").split()
                                       if i != window_id], 10, "the dialog's window")[0]
@@ -375,13 +459,36 @@ def desktop_checks(run, w, pid, shots):
         if abs(centre[0] - SCREEN_W // 2) > 40 or abs(centre[1] - SCREEN_H // 2) > 40:
             raise AssertionError("dialog centred at %r, screen centre %r" %
                                  (centre, (SCREEN_W // 2, SCREEN_H // 2)))
+        transient = subprocess.run(["xprop", "-id", dialog_id, "WM_TRANSIENT_FOR"],
+                                   capture_output=True, text=True).stdout
+        equal(int(transient.split("#")[-1].strip(), 16), int(window_id), "the dialog's owner")
+        # No minimise or maximise asked for (Motif hints: functions, then
+        # decorations); openbox keeps offering minimise for any window...
+        hints = subprocess.run(["xprop", "-id", dialog_id, "_MOTIF_WM_HINTS"],
+                               capture_output=True, text=True).stdout
+        flags, functions, decorations = [int(v, 16) for v in
+                                         hints.split("=")[-1].split(",")[:3]]
+        if not flags & 1 or functions & (0x08 | 0x10) or decorations & (0x20 | 0x40):
+            raise AssertionError("the dialog asks for minimise or maximise: " + hints.strip())
+        actions = subprocess.run(["xprop", "-id", dialog_id, "_NET_WM_ALLOWED_ACTIONS"],
+                                 capture_output=True, text=True).stdout
+        if "_NET_WM_ACTION_MAXIMIZE" in actions or "_NET_WM_ACTION_CLOSE" not in actions:
+            raise AssertionError("the window manager's actions for the dialog: " + actions.strip())
+        # ...but minimises a transient dialog only together with its window,
+        # and brings both back together.
+        xdotool("windowminimize", dialog_id)
+        wait_for(lambda: wm_state(dialog_id) == wm_state(window_id) == "Iconic", 5,
+                 "the dialog and its window to be minimised together")
+        xdotool("windowactivate", window_id)
+        wait_for(lambda: wm_state(dialog_id) == wm_state(window_id) == "Normal", 5,
+                 "both to come back")
         order = stacking_order()
         if int(dialog_id) in order and int(window_id) in order and \
                 order.index(int(dialog_id)) < order.index(int(window_id)):
             raise AssertionError("the dialog is below the main window")
         screenshot(shots, "dialog-1x.png")
-        answer_dialog(w, "Please correct the data", "Return")
-    run.check("dialog centred on the screen above the window", dialog_placement)
+    run.check("dialog centred on the screen above its window, which it belongs to, "
+              "and not minimisable", dialog_placement)
 
     def tab_order():
         click_at(*w.centre(w.memo1))
@@ -389,6 +496,9 @@ def desktop_checks(run, w, pid, shots):
         for expected in (w.edit1, w.button1, w.memo2, w.memo1):
             key("Tab")
             wait_for(lambda: w.focused() == expected, 5, "focus on " + expected.name)
+            # The memo alone reports its focus, not its inner parts as well.
+            inner = [d for d in descendants(expected) if d.getState().contains(w.at.STATE_FOCUSED)]
+            equal([d.getRoleName() for d in inner], [], "focused parts of " + expected.name)
     run.check("Tab order Memo1, Edit1, Button1, Memo2", tab_order)
 
     def keys_on_button():

@@ -254,8 +254,8 @@ private slots:
         int start = -1;
         int end = -1;
         QCOMPARE(TextInterface(memo)->textAtOffset(0, QAccessible::WordBoundary, &start, &end),
-                 QStringLiteral("(0/1)"));
-        QCOMPARE(std::pair(start, end), std::pair(0, 5));
+                 QStringLiteral("(0/1)   \n"));
+        QCOMPARE(std::pair(start, end), std::pair(0, 9));
     }
 
     void onlyTheMemoReportsItsFocus()

@@ -46,12 +46,15 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"tab_and_word_at_start", "x\t(2/3)  \n  "}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
-TEST(TextUnitsAt, WordAtTheStartOfAMemoIsItsFirstRunOfNonBlanks)
+TEST(TextUnitsAt, AWordRunsToTheNextWordAndLeadingBlanksStandAlone)
 {
-    // What a screen reader asks for when the caret is at offset 0.
-    EXPECT_EQ(platform::UnitAt("(0/1)   \n", 0, TextUnit::Word), (TextSpan{0, 5}));
+    // What a screen reader asks for when the caret is at offset 0, and as
+    // it moves on word by word.
+    EXPECT_EQ(platform::UnitAt("(0/1)   \n", 0, TextUnit::Word), (TextSpan{0, 9}));
     EXPECT_EQ(platform::UnitAt("  (1/7)  (1/6)", 0, TextUnit::Word), (TextSpan{0, 2}));
-    EXPECT_EQ(platform::UnitAt("  (1/7)  (1/6)", 2, TextUnit::Word), (TextSpan{2, 7}));
+    EXPECT_EQ(platform::UnitAt("  (1/7)  (1/6)", 2, TextUnit::Word), (TextSpan{2, 9}));
+    EXPECT_EQ(platform::UnitAt("  (1/7)  (1/6)", 8, TextUnit::Word), (TextSpan{2, 9}));
+    EXPECT_EQ(platform::UnitAfter("  (1/7)  (1/6)", 2, TextUnit::Word), (TextSpan{9, 14}));
 }
 
 TEST(TextUnitsAt, AWordNearTheEndOfA16MiBLineReadsOnlyItsNeighbourhood)
@@ -61,8 +64,9 @@ TEST(TextUnitsAt, AWordNearTheEndOfA16MiBLineReadsOnlyItsNeighbourhood)
     std::string text(std::size_t{16} << 20, ' ');
     text.replace(text.size() - 7, 5, "(1/1)");
     const std::size_t word = text.size() - 7;
-    EXPECT_EQ(platform::UnitAt(text, word + 2, TextUnit::Word), (TextSpan{word, word + 5}));
-    EXPECT_EQ(platform::UnitAfter(text, word, TextUnit::Word), (TextSpan{word + 5, text.size()}));
+    EXPECT_EQ(platform::UnitAt(text, word + 2, TextUnit::Word), (TextSpan{word, text.size()}));
+    EXPECT_EQ(platform::UnitAt(text, text.size(), TextUnit::Word), (TextSpan{word, text.size()}));
+    EXPECT_EQ(platform::UnitAfter(text, word, TextUnit::Word), std::nullopt);
     EXPECT_EQ(platform::UnitBefore(text, word, TextUnit::Word), (TextSpan{0, word}));
     EXPECT_EQ(platform::UnitAt(text, text.size(), TextUnit::Character),
               (TextSpan{text.size(), text.size()}));

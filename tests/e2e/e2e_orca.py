@@ -1,0 +1,313 @@
+#!/usr/bin/python3
+"""Ordanex read by the Orca screen reader on a real X display.
+
+Starts its own Xvfb, openbox, accessibility bus, speech-dispatcher (sending
+its audio nowhere) and Orca, starts the built program, drives it only with
+real X keys (xdotool) and checks what Orca speaks: every utterance is a
+"SPEECH OUTPUT:" line of Orca's debug log. Run it under dbus-run-session:
+
+    dbus-run-session -- /usr/bin/python3 e2e_orca.py PROGRAM [LOG_DIR]
+
+Prints one line per check and "N passed, N failed" at the end; the exit code is
+non-zero when any check failed.
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_desktop import (Processes, Run, Window, equal, expected_count,  # noqa: E402
+                         expected_line, expected_rows, start_xvfb, wait_for, xdotool)
+
+# The utterance, without the voice settings Orca may write after it.
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*(?:\{.*\})?$")
+
+
+# --- The desktop, the speech server and the screen reader ----------------------
+
+def wait_for_window_manager():
+    def supporting():
+        out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                             capture_output=True, text=True).stdout
+        return "window id" in out
+    wait_for(supporting, 10, "the window manager")
+
+
+def wait_for_bus_name(name):
+    def owned():
+        out = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                              "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                              "string:" + name], capture_output=True, text=True).stdout
+        return "boolean true" in out
+    wait_for(owned, 10, "the bus name " + name)
+
+
+def start_speech_dispatcher(processes, home, runtime):
+    """A speech-dispatcher of the test's own whose sound goes to ALSA's null
+    device: with no sound server, the default one stops answering and Orca,
+    which speaks synchronously, would block for good."""
+    config = os.path.join(home, "speech-dispatcher")
+    shutil.copytree("/etc/speech-dispatcher", config)
+    with open(os.path.join(config, "speechd.conf"), "a") as conf:
+        conf.write('\nAudioOutputMethod "alsa"\nDefaultModule espeak-ng\n')
+    with open(os.path.join(home, ".asoundrc"), "w") as asoundrc:
+        asoundrc.write("pcm.!default { type null }\nctl.!default { type hw card 0 }\n")
+    socket = os.path.join(runtime, "speech-dispatcher", "speechd.sock")
+    server = processes.start(["speech-dispatcher", "--run-single", "--timeout", "0",
+                              "--config-dir", config, "--log-dir", home],
+                             log=os.path.join(home, "speechd.out"))
+    wait_for(lambda: os.path.exists(socket), 10, "speech-dispatcher's socket")
+    return server
+
+
+ORCA_LAUNCHER = r"""
+import builtins, runpy, sys
+debug_file = sys.argv[1]
+real_open = builtins.open
+def open_line_buffered(file, mode="r", *args, **kwargs):
+    # Orca's debug file is block-buffered: a line at a time, or it is cut.
+    if file == debug_file and "w" in mode:
+        kwargs["buffering"] = 1
+    return real_open(file, mode, *args, **kwargs)
+builtins.open = open_line_buffered
+sys.argv = ["orca", "--debug-file", debug_file]
+runpy.run_path("/usr/bin/orca", run_name="__main__")
+"""
+
+
+def other_orcas():
+    out = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True,
+                         text=True).stdout
+    return out.split()
+
+
+def children_of(pid):
+    out = subprocess.run(["pgrep", "-P", str(pid)], capture_output=True, text=True).stdout
+    return [int(p) for p in out.split()]
+
+
+class Speech:
+    """What Orca has said, read from its debug log as it grows."""
+
+    def __init__(self, log):
+        self.log = log
+        self.mark = 0
+
+    def utterances(self):
+        try:
+            with open(self.log, errors="replace") as f:
+                lines = f.read().splitlines()
+        except FileNotFoundError:
+            return []
+        return [m.group(1) for m in map(SPEECH.search, lines) if m]
+
+    def since_mark(self):
+        return self.utterances()[self.mark:]
+
+    def set_mark(self):
+        self.mark = len(self.utterances())
+
+    def wait_for(self, wanted, timeout=10.0):
+        """Waits until Orca has said something that contains every text of
+        wanted (one utterance each, in order) since the mark; returns all it
+        said since then."""
+        def heard():
+            said = self.since_mark()
+            position = 0
+            for text in wanted:
+                while position < len(said) and text not in said[position]:
+                    position += 1
+                if position == len(said):
+                    return None
+                position += 1
+            return said
+        try:
+            return wait_for(heard, timeout, "Orca to say %r" % (wanted,))
+        except AssertionError as error:
+            raise AssertionError("%s; it said %r" % (error, self.since_mark()[-12:]))
+
+
+# --- Keys as a person presses them ---------------------------------------------
+
+def press(keys):
+    """A key or a chord such as ctrl+Home: modifiers are held a moment before
+    and after, as a person does, or Orca takes Ctrl+Home for Home."""
+    *modifiers, key = keys.split("+")
+    for modifier in modifiers:
+        xdotool("keydown", modifier)
+    if modifiers:
+        time.sleep(0.08)
+    xdotool("key", key)
+    if modifiers:
+        time.sleep(0.08)
+    for modifier in reversed(modifiers):
+        xdotool("keyup", modifier)
+
+
+def say_after(speech, keys, *wanted, timeout=10.0):
+    speech.set_mark()
+    press(keys)
+    return speech.wait_for(wanted, timeout)
+
+
+# --- The checks ------------------------------------------------------------------
+
+def orca_checks(run, w, speech, program):
+    window_id = wait_for(lambda: xdotool("search", "--pid", w.process.pid, "--name",
+                                         "^Ordanex$").split()[-1:], 10, "the window")[0]
+    xdotool("windowactivate", "--sync", window_id)
+
+    def start():
+        speech.mark = 0
+        speech.wait_for(["Ordanex", "Fractions by numerator"])
+    run.check("the start: Orca names the window and the focused memo", start)
+
+    stops = ["Enter the maximum denominator between 1 and 100:",
+             "Click here to show the rationals", "In magnitude order", "Fractions by numerator"]
+
+    def tab_round():
+        for stop in stops:
+            say_after(speech, "Tab", stop)
+        for stop in reversed(stops[:-1]):
+            say_after(speech, "shift+Tab", stop)
+        say_after(speech, "shift+Tab", stops[-1])
+    run.check("Tab and Shift+Tab round the four stops", tab_round)
+
+    def click_with_seven():
+        say_after(speech, "Tab", stops[0])
+        press("ctrl+a")
+        xdotool("type", "7")
+        wait_for(lambda: w.read(w.edit1) == "7", 5, "the input to read 7")
+        say_after(speech, "Tab", stops[1])
+        said = say_after(speech, "space", "%d Rational numbers found" % expected_count(7))
+        print("      Orca said for the click: %r" % said)
+        equal(w.read(w.memo2), expected_line(7), "Memo2")
+    run.check("a click with 7, and Orca says the count", click_with_seven)
+
+    rows = expected_rows(7)
+
+    def reading_memo1():
+        say_after(speech, "shift+Tab", stops[0])
+        # The caret is at the start of the text: Orca reads its first line.
+        say_after(speech, "shift+Tab", stops[3], rows[0].strip())
+        say_after(speech, "Right", "0")
+        say_after(speech, "Left", "(")
+        say_after(speech, "Down", rows[1].split()[0])
+        say_after(speech, "Down", rows[2].split()[0])
+        say_after(speech, "Up", rows[1].split()[0])
+        say_after(speech, "ctrl+End", "blank")
+        say_after(speech, "ctrl+Home", rows[0].strip())
+    run.check("Memo1 line by line and character by character", reading_memo1)
+
+    def words_in_memo2():
+        say_after(speech, "Tab", stops[0])
+        say_after(speech, "Tab", stops[1])
+        say_after(speech, "Tab", stops[2])
+        # From the start, the first Ctrl+Right passes the two blanks before
+        # the first fraction; Orca reads what the caret passed over.
+        say_after(speech, "ctrl+Right", "  ")
+        said = say_after(speech, "ctrl+Right", "(1/7)")
+        said += say_after(speech, "ctrl+Right", "(1/6)")
+        print("      Orca said for Ctrl+Right in Memo2: %r" % said)
+    run.check("Ctrl+Right in Memo2 reads the fraction it passes", words_in_memo2)
+
+    def messages():
+        for value, text in (("abc", "Please correct the data"),
+                            ("101", "please, enter a number between 1 and 100")):
+            say_after(speech, "shift+Tab", stops[1])
+            say_after(speech, "shift+Tab", stops[0])
+            press("ctrl+a")
+            xdotool("type", value)
+            wait_for(lambda: w.read(w.edit1) == value, 5, "the input to read " + value)
+            say_after(speech, "Tab", stops[1])
+            say_after(speech, "space", text)
+            say_after(speech, "Return", stops[1])
+            wait_for(lambda: not w.dialogs(), 5, "the dialog to close")
+            say_after(speech, "Tab", stops[2])
+    run.check("both messages are read as they open and closed with Enter", messages)
+
+    def still_answering():
+        say_after(speech, "shift+Tab", stops[1])
+        say_after(speech, "shift+Tab", stops[0])
+        press("ctrl+a")
+        xdotool("type", "2")
+        say_after(speech, "Tab", stops[1])
+        say_after(speech, "Return", "%d Rational numbers found" % expected_count(2))
+        equal(w.label2.name, "%d Rational numbers found" % expected_count(2), "Label2")
+    run.check("the program still answers at the end", still_answering)
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__)
+        return 2
+    program = os.path.abspath(sys.argv[1])
+    logs = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else tempfile.mkdtemp()
+    os.makedirs(logs, exist_ok=True)
+    if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
+        print("run me under dbus-run-session")
+        return 2
+    if other_orcas():
+        print("another Orca of this user is running (pids %s); Orca refuses to start beside it"
+              % " ".join(other_orcas()))
+        return 1
+
+    processes = Processes()
+    run = Run()
+    home = tempfile.mkdtemp(prefix="ordanex-orca-")
+    runtime = os.path.join(home, "runtime")
+    os.makedirs(runtime, mode=0o700)
+    orca_log = os.path.join(logs, "orca-debug.out")
+    speech = Speech(orca_log)
+    speechd = None
+    try:
+        os.environ.update(HOME=home, XDG_RUNTIME_DIR=runtime, XDG_CONFIG_HOME=home + "/.config",
+                          XDG_DATA_HOME=home + "/.local/share", GTK_A11Y="atspi",
+                          QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+        os.environ.pop("QT_QPA_PLATFORMTHEME", None)
+        os.environ["DISPLAY"] = start_xvfb(processes)
+        processes.start(["openbox", "--sm-disable"])
+        wait_for_window_manager()
+        processes.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+        wait_for_bus_name("org.a11y.Bus")
+        import pyatspi
+        wait_for(lambda: pyatspi.Registry.getDesktop(0) is not None, 10,
+                 "the accessibility registry")
+        speechd = start_speech_dispatcher(processes, home, runtime)
+        processes.start(["/usr/bin/python3", "-c", ORCA_LAUNCHER, orca_log],
+                        log=os.path.join(logs, "orca.out"))
+        speech.wait_for(["Screen reader on"], 30)
+
+        process = processes.start([program], log=os.path.join(logs, "program.log"))
+        w = Window(pyatspi, process, 1.0)
+        orca_checks(run, w, speech, program)
+        equal(process.poll(), None, "the program still running")
+    except Exception:
+        run.failed += 1
+        print("FAIL  setting up the desktop")
+        traceback.print_exc(file=sys.stdout)
+    finally:
+        # speech-dispatcher's output modules are its children.
+        modules = children_of(speechd.pid) if speechd else []
+        processes.stop_all()
+        for pid in modules:
+            try:
+                os.kill(pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        shutil.rmtree(home, ignore_errors=True)
+
+    print("%d passed, %d failed" % (run.passed, run.failed))
+    return 0 if run.failed == 0 and run.passed > 0 else 1
+
+
+if __name__ == "__main__":
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    sys.exit(main())
