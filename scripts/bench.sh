@@ -8,6 +8,7 @@ source scripts/packages.sh
 bash scripts/deps.sh "${BUILD_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 build_dir=${BUILD_DIR:-build}
 cmake -S . -B "$build_dir" -DORDANEX_BUILD_BENCHMARKS=ON
-cmake --build "$build_dir" -j"$(nproc)" --target bench_listing bench_window
+cmake --build "$build_dir" -j"$(nproc)" --target bench_listing bench_text_units bench_window
 "$build_dir/bench/bench_listing"
+"$build_dir/bench/bench_text_units"
 QT_QPA_PLATFORM=offscreen "$build_dir/bench/bench_window" "$@"
