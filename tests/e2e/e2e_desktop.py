@@ -292,7 +292,7 @@ def answer_dialog(w, expected_text, close_key):
     wait_for(lambda: not w.dialogs(), 5, "the dialog to close")
 
 
-def desktop_checks(run, w, pid, shots):
+def desktop_checks(run, w, pid, shots, processes):
     window_id = xwindow(pid, "Ordanex")
     # A new window gets the input focus from the window manager; under load
     # that can take a moment.
@@ -331,6 +331,31 @@ def desktop_checks(run, w, pid, shots):
         line += expected_line(n)
         equal(w.read(w.memo1), expected_memo1(n), "Memo1 for N = %d" % n)
         equal(w.read(w.memo2), line, "Memo2 after N = %d" % n)
+
+    def long_paste():
+        nonlocal line
+        # A text past a line edit's usual 32,767 characters, pasted as a
+        # user would, then a digit typed after it: all of it is kept.
+        blanks = " " * 100000
+        path = os.path.join(shots or "/tmp", "clipboard.txt")
+        with open(path, "w") as f:
+            f.write(blanks)
+        owner = processes.start(["xclip", "-quiet", "-selection", "clipboard", "-in", path])
+        try:
+            wait_for(lambda: clipboard() == blanks, 5, "the clipboard to offer the blanks")
+            click_at(*w.centre(w.edit1))
+            key("ctrl+a")
+            key("ctrl+v")
+            type_text("7")
+            wait_for(lambda: w.read(w.edit1) == blanks + "7", 10, "the input to hold it all")
+        finally:
+            processes.stop(owner)
+        click_at(*w.centre(w.button1))
+        wait_for(lambda: w.label2.name == "19 Rational numbers found", 10, "Label2 for N = 7")
+        line += expected_line(7)
+        equal(w.read(w.memo1), expected_memo1(7), "Memo1 for N = 7")
+        equal(w.dialogs(), [], "dialogs")
+    run.check("100,000 blanks pasted before a 7 list N = 7", long_paste)
 
     for n in (7, 1, 2, 100):
         run.check("click with %d" % n, lambda n=n: click_with(n))
@@ -615,7 +640,7 @@ def main():
                  "the accessibility registry")
 
         process = run_program(processes, program, {},
-                              lambda w, pid: desktop_checks(run, w, pid, shots), log)
+                              lambda w, pid: desktop_checks(run, w, pid, shots, processes), log)
 
         def close_exits_zero():
             xdotool("windowactivate", "--sync", xwindow(process.pid, "Ordanex"))

@@ -201,6 +201,29 @@ private slots:
         QCOMPARE(form->Edit1->text(), input);
     }
 
+    void theInputTakesAnyLength_data()
+    {
+        QTest::addColumn<int>("blanks");
+        QTest::newRow("past a line edit's usual 32767") << 40000;
+        QTest::newRow("100,000") << 100000;
+    }
+
+    void theInputTakesAnyLength()
+    {
+        // Pasted, then one more character typed after it.
+        QFETCH(int, blanks);
+        QApplication::clipboard()->setText(QString(blanks, QLatin1Char(' ')));
+        form->Edit1->setFocus();
+        QTest::keyClick(form->Edit1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(form->Edit1, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(form->Edit1, Qt::Key_7);
+        QCOMPARE(form->Edit1->text().size(), blanks + 1);
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QCOMPARE(dialogs.size(), size_t{0});
+        QCOMPARE(form->Label2->text(), Count(19));
+        QCOMPARE(form->Memo1->Text(), RowsText(7));
+    }
+
     void fiveShowsTheExactTexts()
     {
         Click("5");
