@@ -39,7 +39,9 @@ struct CollectedListing : ordanex::ListingReceiver {
 
 BareWindow::BareWindow(QWidget* parent) : QWidget(parent)
 {
-    setFont(platform::FormFont(QStringLiteral("MS Sans Serif"), 11));
+    // The same font as Ordanex's window, without measuring the captions.
+    setFont(platform::FormFont({QStringLiteral("MS Sans Serif"), QStringLiteral("Carlito")}, 11,
+                               [](const QFont&) { return true; }));
     resize(633, 477);
     rows = Memo(this, QRect(0, 208, 633, 269));
     (new QLabel(QStringLiteral("Enter the maximum denominator between 1 and 100:"), this))->move(16, 16);

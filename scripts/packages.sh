@@ -5,5 +5,5 @@ RUNTIME_PACKAGES=(libqt6widgets6 qt6-qpa-plugins fonts-crosextra-carlito)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev
     xvfb openbox xdotool xclip x11-utils imagemagick dbus-daemon at-spi2-core python3-pyatspi
     desktop-file-utils appstream file
-    orca speech-dispatcher speech-dispatcher-espeak-ng)
+    orca speech-dispatcher speech-dispatcher-espeak-ng fonts-dejavu-core)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)

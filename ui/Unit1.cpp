@@ -10,10 +10,13 @@
 #include "int_conversion.h"
 #include "memo.h"
 
+#include <QFontMetrics>
+#include <QLabel>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 
 #include <functional>
+#include <numeric>
 #include <string>
 #include <utility>
 
@@ -23,7 +26,39 @@ namespace {
 
 // The form's frame stands at this point of the screen at start-up.
 constexpr QPoint FormPosition(357, 242);
+
+// The font: the family and height the layout was made with, then families
+// whose widths come close, then ones most Linux desktops have, then their
+// narrow cuts.
 constexpr int FormFontPixelHeight = 11;
+const QStringList FormFamilies = {
+    QStringLiteral("MS Sans Serif"),      QStringLiteral("Carlito"),
+    QStringLiteral("Liberation Sans"),    QStringLiteral("Arimo"),
+    QStringLiteral("Nimbus Sans"),        QStringLiteral("DejaVu Sans"),
+    QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Nimbus Sans Narrow"),
+    QStringLiteral("DejaVu Sans Condensed")};
+// Room a caption keeps from the next control, and a button's caption from
+// its edges, at the least.
+constexpr int CaptionGap = 4;
+constexpr int ButtonMargin = 6;
+constexpr int EditFrame = 3;
+
+QString CountCaption(int fractionsFound)
+{
+    return QString::fromStdString(platform::IntToStr(fractionsFound)) +
+           QStringLiteral(" Rational numbers found");
+}
+
+// The most fractions a click can find, 0/1 included: the caption Label2
+// must have room for.
+int MostFractionsFound()
+{
+    int count = 1;
+    for (int d = 1; d <= ordanex::MaxDenominator; ++d)
+        for (int n = 1; n <= d; ++n)
+            count += std::gcd(n, d) == 1 ? 1 : 0;
+    return count;
+}
 
 // Puts what the listing yields into the window as it comes.
 class WindowListing : public ordanex::ListingReceiver {
@@ -63,7 +98,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
     Label3 = ui_->Label3;
     memo1Height_ = Memo1->height();
 
-    setFont(platform::FormFont(QStringLiteral("MS Sans Serif"), FormFontPixelHeight));
+    setFont(platform::FormFont(FormFamilies, FormFontPixelHeight,
+                               [this](const QFont& font) { return CaptionsFit(font); }));
     QPalette buttonFace = palette();
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
     setPalette(buttonFace);
@@ -93,10 +129,33 @@ void TForm1::resizeEvent(QResizeEvent* event)
     Memo1->setGeometry(0, height() - memo1Height_, width(), memo1Height_);
 }
 
+bool TForm1::CaptionsFit(const QFont& font) const
+{
+    const QFontMetrics metrics(font);
+    const auto caption = [&](QLabel* label, const QString& text) {
+        return QRect(label->pos(), metrics.size(Qt::TextSingleLine, text));
+    };
+    // Label1 ends before the box it names.
+    const QRect label1 = caption(Label1, Label1->text());
+    if (label1.right() + CaptionGap >= Edit1->x())
+        return false;
+    // The input and the button's caption fit inside their frames.
+    if (metrics.height() + 2 * EditFrame > Edit1->height())
+        return false;
+    if (metrics.horizontalAdvance(Button1->text()) + 2 * ButtonMargin > Button1->width() ||
+        metrics.height() + 2 * ButtonMargin > Button1->height())
+        return false;
+    // The widest count stays clear of Label3, and Label3 above Memo2.
+    const QRect label2 = caption(Label2, CountCaption(MostFractionsFound()));
+    const QRect label3 = caption(Label3, Label3->text());
+    if (label2.adjusted(0, 0, CaptionGap, CaptionGap).intersects(label3))
+        return false;
+    return label3.bottom() + CaptionGap < Memo2->y();
+}
+
 void TForm1::SetCountCaption(int fractionsFound)
 {
-    Label2->setText(QString::fromStdString(platform::IntToStr(fractionsFound)) +
-                    QStringLiteral(" Rational numbers found"));
+    Label2->setText(CountCaption(fractionsFound));
     Label2->adjustSize();
     countAnnouncer_->Announce(Label2->text());
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class QFont;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -43,6 +44,8 @@ private slots:
 
 private:
     void SetCountCaption(int fractionsFound);
+    // Whether, in font, every caption fits the room the stored layout gives it.
+    bool CaptionsFit(const QFont& font) const;
 
     std::unique_ptr<Ui::TForm1> ui_;
     // Tells screen-reader users the new count, wherever their focus is.
