@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextLayout>
+#include <QTimerEvent>
 
 #include <climits>
 #include <cmath>
@@ -24,6 +25,8 @@ namespace {
 constexpr int LeftMargin = 3;
 constexpr int TopMargin = 1;
 constexpr std::size_t Chunk = LineLayoutIndex::ChunkSize;
+// How often a drag held outside the view scrolls it on, in milliseconds.
+constexpr int AutoScrollInterval = 50;
 
 // The memo's strings are 8-bit; each byte is one character on screen.
 QString Latin1(std::string_view text)
@@ -238,7 +241,9 @@ QRect TMemo::CharacterRect(std::size_t offset) const
 
 std::size_t TMemo::OffsetAt(QPoint point) const
 {
-    const int row = (point.y() - TopMargin) / LineHeight() + verticalScrollBar()->value();
+    // Rows above the view (a drag held there) count as negative.
+    const int row = static_cast<int>(std::floor(double(point.y() - TopMargin) / LineHeight())) +
+                    verticalScrollBar()->value();
     const int line = std::clamp(row, 0, LineCount() - 1);
     const double x = point.x() - LeftMargin + horizontalScrollBar()->value();
     return index_.LineStart(line) + ColumnAtX(line, x);
@@ -466,14 +471,35 @@ void TMemo::mousePressEvent(QMouseEvent* event)
 
 void TMemo::mouseMoveEvent(QMouseEvent* event)
 {
-    if (selecting_ && (event->buttons() & Qt::LeftButton))
-        MoveCaret(OffsetAt(event->position().toPoint()), true);
+    if (!selecting_ || !(event->buttons() & Qt::LeftButton))
+        return;
+    dragPoint_ = event->position().toPoint();
+    MoveCaret(OffsetAt(dragPoint_), true);
+    if (viewport()->rect().contains(dragPoint_))
+        autoScroll_.stop();
+    else if (!autoScroll_.isActive())
+        autoScroll_.start(AutoScrollInterval, this);
+}
+
+void TMemo::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != autoScroll_.timerId()) {
+        QAbstractScrollArea::timerEvent(event);
+        return;
+    }
+    // The caret follows the pointer held still outside: each step scrolls
+    // the view on by as far as the pointer is outside it.
+    if (selecting_ && !viewport()->rect().contains(dragPoint_))
+        MoveCaret(OffsetAt(dragPoint_), true);
+    else
+        autoScroll_.stop();
 }
 
 void TMemo::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && selecting_) {
         selecting_ = false;
+        autoScroll_.stop();
         QClipboard* clipboard = QApplication::clipboard();
         if (clipboard->supportsSelection() && SelectionStart() != SelectionEnd())
             clipboard->setText(SelectedText(), QClipboard::Selection);

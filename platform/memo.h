@@ -8,6 +8,7 @@
 #include "memo_text.h"
 
 #include <QAbstractScrollArea>
+#include <QBasicTimer>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QString>
@@ -82,6 +83,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     struct Segment;
@@ -129,6 +131,10 @@ private:
     // The x the caret keeps to while it moves up and down.
     std::optional<double> goalX_;
     bool selecting_ = false;
+    // While a drag selection is held outside the view, the view keeps
+    // scrolling towards the pointer, as text views do.
+    QBasicTimer autoScroll_;
+    QPoint dragPoint_;
 };
 
 // Brackets a run of changes to a memo so that its view catches up once, when

@@ -396,6 +396,27 @@ def desktop_checks(run, w, pid, shots, processes):
                     text.getTextAfterOffset(offset, boundary)
     run.check("the memos answer every text-unit request, at offset 0 too", text_units_answered)
 
+    def drag_held_below_memo1_scrolls_on():
+        x, y = w.centre(w.memo1)
+        ex, ey, ewidth, eheight = w.extents(w.memo1)
+        xdotool("mousemove", "--sync", x, y)
+        xdotool("mousedown", "1")
+        try:
+            xdotool("mousemove", "--sync", x, int((ey + eheight) * w.scale) + 30)
+            text = w.memo1.queryText()
+
+            def selected_to():
+                return text.getSelection(0)[1] if text.getNSelections() else 0
+            first = wait_for(selected_to, 5, "a selection")
+            # The pointer stays where it is; the selection goes on growing.
+            second = wait_for(lambda: selected_to() > first and selected_to(), 5,
+                              "the selection to grow with the pointer held still")
+            wait_for(lambda: selected_to() > second, 5, "it to grow again")
+        finally:
+            xdotool("mouseup", "1")
+    run.check("a drag held below Memo1 keeps scrolling and selecting",
+              drag_held_below_memo1_scrolls_on)
+
     def copy_from_memo(memo, expected):
         click_at(*w.centre(memo))
         key("ctrl+a")

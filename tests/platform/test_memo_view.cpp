@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QFontMetricsF>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <cmath>
@@ -277,6 +278,50 @@ private slots:
             for (int i = 0; i < inner->childCount(); ++i)
                 pending.append(inner->child(i));
         }
+    }
+
+    void aDragHeldOutsideKeepsScrolling_data()
+    {
+        QTest::addColumn<QPoint>("outside"); // where the pointer is held, from the view's centre
+        QTest::addColumn<bool>("vertical");
+        QTest::addColumn<bool>("forward");
+        QTest::newRow("below") << QPoint(0, 60) << true << true;
+        QTest::newRow("above") << QPoint(0, -60) << true << false;
+        QTest::newRow("right") << QPoint(160, 0) << false << true;
+        QTest::newRow("left") << QPoint(-160, 0) << false << false;
+    }
+
+    void aDragHeldOutsideKeepsScrolling()
+    {
+        QFETCH(QPoint, outside);
+        QFETCH(bool, vertical);
+        QFETCH(bool, forward);
+        // Rows as Memo1 holds them, long and many.
+        std::string text;
+        for (int row = 0; row < 300; ++row)
+            text += "(" + std::to_string(row) + "/1)" + std::string(400, ' ') + "(x)\n";
+        TMemo memo;
+        QVERIFY(ShowAt(memo, 200, 100));
+        memo.SetText(text);
+        QScrollBar* bar = vertical ? memo.verticalScrollBar() : memo.horizontalScrollBar();
+        if (!forward)
+            bar->setValue(bar->maximum() / 2);
+        const int start = bar->value();
+        const QPoint centre = memo.viewport()->rect().center();
+        QTest::mousePress(memo.viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseMove(memo.viewport(), centre + outside);
+        const int afterMove = bar->value();
+        // Held still: no more mouse events, yet the view goes on scrolling,
+        // the selection with it.
+        QVERIFY(QTest::qWaitFor([&] {
+            return forward ? bar->value() > afterMove + 5 : bar->value() < afterMove - 5;
+        }));
+        QVERIFY(forward ? bar->value() > start : bar->value() < start);
+        QVERIFY(memo.SelectionStart() != memo.SelectionEnd());
+        // Let go, and it stops.
+        QTest::mouseRelease(memo.viewport(), Qt::LeftButton, {}, centre + outside);
+        QSignalSpy scrolled(bar, &QScrollBar::valueChanged);
+        QVERIFY(!scrolled.wait(300));
     }
 
     void shiftWheelScrollsSideways()
