@@ -1,9 +1,9 @@
 # The Debian packages each kind of work needs; sourced by the other scripts.
 # shellcheck disable=SC2034
 BUILD_PACKAGES=(cmake make g++ pkgconf qt6-base-dev qt6-base-dev-tools libgl-dev librsvg2-bin dpkg-dev)
-RUNTIME_PACKAGES=(libqt6widgets6 qt6-qpa-plugins fonts-crosextra-carlito)
+RUNTIME_PACKAGES=(libqt6widgets6 qt6-qpa-plugins qt6-wayland fonts-crosextra-carlito)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev
     xvfb openbox xdotool xclip x11-utils imagemagick dbus-daemon at-spi2-core python3-pyatspi
     desktop-file-utils appstream file
-    orca speech-dispatcher speech-dispatcher-espeak-ng fonts-dejavu-core)
+    orca speech-dispatcher speech-dispatcher-espeak-ng fonts-dejavu-core weston)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)

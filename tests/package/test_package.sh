@@ -43,7 +43,7 @@ done
 check "the entry names the icon" grep -qx "Icon=$app_id" "$desktop"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6widgets6 libqt6gui6 libqt6core6 fonts-crosextra-carlito; do
+for package in libqt6widgets6 libqt6gui6 libqt6core6 qt6-wayland fonts-crosextra-carlito; do
     check "it depends on $package" grep -q "$package" <<<"$depends"
 done
 
