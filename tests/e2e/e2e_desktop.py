@@ -622,6 +622,37 @@ def scaled_checks(run, w, pid, shots):
     run.check("a click at scale 2", click_at_scale)
 
 
+# The system's fonts without Carlito, the font the layout is measured for.
+NO_CARLITO = """<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <include ignore_missing="no">/etc/fonts/fonts.conf</include>
+  <selectfont><rejectfont><pattern>
+    <patelt name="family"><string>Carlito</string></patelt>
+  </pattern></rejectfont></selectfont>
+</fontconfig>
+"""
+
+
+def other_font_checks(run, w, pid, shots, scale):
+    window_id = xwindow(pid, "Ordanex")
+    xdotool("windowactivate", "--sync", window_id)
+
+    def captions_fit():
+        enter_and_click(w, "100")
+        wait_for(lambda: w.label2.name == "3045 Rational numbers found", 10, "Label2 for N = 100")
+        label1, label2, label3 = (w.extents(label) for label in (w.label1, w.label2, w.label3))
+        edit1, memo2 = w.extents(w.edit1), w.extents(w.memo2)
+        if label1[0] + label1[2] > edit1[0]:
+            raise AssertionError("Label1 %r runs under Edit1 %r" % (label1, edit1))
+        if label2[0] + label2[2] > label3[0] and label2[1] + label2[3] > label3[1]:
+            raise AssertionError("Label2 %r runs into Label3 %r" % (label2, label3))
+        if label3[1] + label3[3] > memo2[1]:
+            raise AssertionError("Label3 %r runs into Memo2 %r" % (label3, memo2))
+        screenshot(shots, "no-carlito-%sx.png" % scale, window_id)
+    run.check("without Carlito, at scale %s, every caption fits its room" % scale, captions_fit)
+
+
 def run_program(processes, program, extra_env, body, log):
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
     env.pop("QT_QPA_PLATFORMTHEME", None)
@@ -672,6 +703,15 @@ def main():
         scaled = run_program(processes, program, {"QT_SCALE_FACTOR": "2"},
                              lambda w, pid: scaled_checks(run, w, pid, shots), log)
         processes.stop(scaled)
+
+        fonts = os.path.join(shots or "/tmp", "no-carlito.conf")
+        with open(fonts, "w") as f:
+            f.write(NO_CARLITO)
+        for scale in ("1", "2"):
+            other = run_program(processes, program,
+                                {"FONTCONFIG_FILE": fonts, "QT_SCALE_FACTOR": scale},
+                                lambda w, pid: other_font_checks(run, w, pid, shots, scale), log)
+            processes.stop(other)
     except Exception:
         run.failed += 1
         print("FAIL  setting up the desktop")
