@@ -1,7 +1,7 @@
-#include "bare_window.h"
+#include "bench/bare_window.h"
 
-#include "form_font.h"
-#include "fraction_listing.h"
+#include "platform/form_font.h"
+#include "core/fraction_listing.h"
 
 #include <QLabel>
 #include <QLineEdit>

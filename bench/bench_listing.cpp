@@ -1,5 +1,5 @@
 // Time of one whole listing (rows, count and ordered texts) for a few N.
-#include "fraction_listing.h"
+#include "core/fraction_listing.h"
 
 #include <benchmark/benchmark.h>
 

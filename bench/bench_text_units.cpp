@@ -1,6 +1,6 @@
 // What a screen reader's request for a word costs on magnitude lines of
 // growing length: the same for a line of 1 KiB as for one of 16 MiB.
-#include "text_units.h"
+#include "platform/memo/text_units.h"
 
 #include <benchmark/benchmark.h>
 

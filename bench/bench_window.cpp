@@ -5,13 +5,13 @@
 //   - scrolling, and select all + copy, with the magnitude line at 500 lists;
 //   - start-up to the first painted window, and resident memory.
 // Usage: bench_window [clicks]   (default 500; the baseline stops at 30)
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
-#include "application.h"
-#include "bare_window.h"
-#include "dialogs.h"
-#include "memo.h"
-#include "resident_memory.h"
+#include "platform/application.h"
+#include "bench/bare_window.h"
+#include "platform/dialogs.h"
+#include "platform/memo/memo.h"
+#include "bench/resident_memory.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,12 +2,12 @@
 // resident memory against the size of the magnitude line as it grows to its
 // capacity and stays there, and what the clicks met on the way.
 // Usage: soak [clicks] [seed]   (default 10000 clicks, seed 1)
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
-#include "application.h"
-#include "dialogs.h"
-#include "memo.h"
-#include "resident_memory.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
+#include "platform/memo/memo.h"
+#include "bench/resident_memory.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -7,13 +7,13 @@
 //
 // Input: the first byte picks Memo2's capacity; the rest, split at 0xFF
 // bytes, are the input box's texts, one click each (at most eight).
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
-#include "application.h"
-#include "dialogs.h"
-#include "farey_model.h"
-#include "memo.h"
-#include "reference_int_grammar.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
+#include "tests/farey_model.h"
+#include "platform/memo/memo.h"
+#include "fuzz/reference_int_grammar.h"
 
 #include <QLabel>
 #include <QLineEdit>

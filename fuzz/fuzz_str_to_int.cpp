@@ -1,7 +1,7 @@
 // Every input either converts to the value the plain reference gives, or
 // fails with EConvertError exactly where the reference fails.
-#include "int_conversion.h"
-#include "reference_int_grammar.h"
+#include "platform/int_conversion.h"
+#include "fuzz/reference_int_grammar.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "announcer.h"
+#include "platform/announcer.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,8 +1,14 @@
-#include "application.h"
+#include "platform/application.h"
+
+#include "platform/memo/memo_accessible.h"
 
 namespace platform {
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Screen readers see the memos through their own interface.
+    InstallMemoAccessibility();
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {

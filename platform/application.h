@@ -7,7 +7,7 @@
 #include <exception>
 #include <utility>
 
-#include "dialogs.h"
+#include "platform/dialogs.h"
 
 namespace platform {
 

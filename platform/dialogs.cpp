@@ -1,6 +1,6 @@
-#include "dialogs.h"
+#include "platform/dialogs.h"
 
-#include "title_rule.h"
+#include "platform/title_rule.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "form_font.h"
+#include "platform/form_font.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -1,4 +1,4 @@
-#include "int_conversion.h"
+#include "platform/int_conversion.h"
 
 #include <cstdint>
 #include <optional>

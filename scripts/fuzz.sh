@@ -9,7 +9,7 @@ source scripts/packages.sh
 bash scripts/deps.sh "${BUILD_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 seconds=${1:-60}
 build_dir=build-fuzz
-CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DORDANEX_FUZZ=ON -DORDANEX_BUILD_TESTS=OFF \
+CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DORDANEX_FUZZ=ON -DBUILD_TESTING=OFF \
     -DORDANEX_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build_dir" -j"$(nproc)" --target fuzz_str_to_int fuzz_click
 

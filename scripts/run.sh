@@ -4,6 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 bash scripts/deps.sh "${BUILD_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}"
-cmake -S . -B build -DORDANEX_BUILD_TESTS=OFF -DORDANEX_BUILD_BENCHMARKS=OFF
+cmake -S . -B build -DBUILD_TESTING=OFF -DORDANEX_BUILD_BENCHMARKS=OFF
 cmake --build build -j"$(nproc)"
 exec ./build/ui/Ordanex "$@"

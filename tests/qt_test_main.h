@@ -2,7 +2,7 @@
 // the tests see the same title and exception display as the program.
 #pragma once
 
-#include "application.h"
+#include "platform/application.h"
 
 #include <QTest>
 

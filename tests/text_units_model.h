@@ -3,7 +3,7 @@
 // offset up in the list.
 #pragma once
 
-#include "text_units.h"
+#include "platform/memo/text_units.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 // Ordanex: start the application, create the main form, run until it closes.
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
-#include "application.h"
+#include "platform/application.h"
 
 #include <QIcon>
 

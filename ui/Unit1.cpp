@@ -1,14 +1,14 @@
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
 #include "ui_Unit1.h"
 
-#include "announcer.h"
-#include "application.h"
-#include "dialogs.h"
-#include "form_font.h"
-#include "fraction_listing.h"
-#include "int_conversion.h"
-#include "memo.h"
+#include "platform/announcer.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
+#include "platform/form_font.h"
+#include "core/fraction_listing.h"
+#include "platform/int_conversion.h"
+#include "platform/memo/memo.h"
 
 #include <QFontMetrics>
 #include <QLabel>

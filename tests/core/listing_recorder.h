@@ -2,7 +2,7 @@
 // order: rows, then the count, then the ordered texts.
 #pragma once
 
-#include "fraction_listing.h"
+#include "core/fraction_listing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "fraction_listing.h"
+#include "core/fraction_listing.h"
 
 #include <gtest/gtest.h>
 

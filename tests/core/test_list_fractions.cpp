@@ -1,5 +1,5 @@
-#include "farey_model.h"
-#include "listing_recorder.h"
+#include "tests/farey_model.h"
+#include "tests/core/listing_recorder.h"
 
 #include <gtest/gtest.h>
 

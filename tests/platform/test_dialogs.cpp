@@ -1,6 +1,6 @@
-#include "application.h"
-#include "dialogs.h"
-#include "qt_test_main.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
+#include "tests/qt_test_main.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -1,4 +1,4 @@
-#include "title_rule.h"
+#include "platform/title_rule.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
-#include "announcer.h"
-#include "dialogs.h"
-#include "farey_model.h"
-#include "memo.h"
-#include "qt_test_main.h"
+#include "platform/announcer.h"
+#include "platform/dialogs.h"
+#include "tests/farey_model.h"
+#include "platform/memo/memo.h"
+#include "tests/qt_test_main.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -2,11 +2,11 @@
 // keeps inside the room the layout gives it. ctest runs this with the
 // system's fonts, with Carlito hidden and with DejaVu alone, at scale 1 and
 // 2; with ORDANEX_SCREENSHOTS set it leaves a picture of the window there.
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
-#include "dialogs.h"
-#include "memo.h"
-#include "qt_test_main.h"
+#include "platform/dialogs.h"
+#include "platform/memo/memo.h"
+#include "tests/qt_test_main.h"
 
 #include <QDir>
 #include <QFontInfo>

@@ -1,6 +1,6 @@
-#include "memo.h"
-#include "qt_test_main.h"
-#include "text_units_model.h"
+#include "platform/memo/memo.h"
+#include "tests/qt_test_main.h"
+#include "tests/text_units_model.h"
 
 #include <QAccessible>
 #include <QFontMetricsF>

@@ -1,28 +1,25 @@
 // A read-only multi-line memo: a MemoText model and a view of it that lays
 // out and paints only what is visible, however long the text and its lines
 // grow. The user can focus it, move the caret, select with mouse and
-// keyboard, copy and scroll; only the program changes the text.
+// keyboard, copy and scroll; only the program changes the text. The view
+// handles events and paints; where characters stand is MemoLayout's, where
+// the caret goes CaretModel's, what screen readers get MemoAccessible's.
 #pragma once
 
-#include "line_layout_index.h"
-#include "memo_text.h"
+#include "platform/memo/caret_model.h"
+#include "platform/memo/memo_layout.h"
+#include "platform/memo/memo_text.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
-#include <QFont>
-#include <QFontMetricsF>
 #include <QString>
 
-#include <algorithm>
-#include <array>
 #include <cstddef>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
 class QMenu;
-class QTextLayout;
 
 namespace platform {
 
@@ -50,19 +47,19 @@ public:
     void EndUpdate();
 
     // Lines, counting the (possibly empty) one after the last line break.
-    int LineCount() const { return index_.LineCount(); }
+    int LineCount() const { return layout_.LineCount(); }
 
     // Caret and selection, as offsets into the text; the selection runs
     // between the anchor and the caret.
-    std::size_t CaretPosition() const { return caret_; }
-    std::size_t SelectionStart() const { return std::min(anchor_, caret_); }
-    std::size_t SelectionEnd() const { return std::max(anchor_, caret_); }
+    std::size_t CaretPosition() const { return caret_.Caret(); }
+    std::size_t SelectionStart() const { return caret_.SelectionStart(); }
+    std::size_t SelectionEnd() const { return caret_.SelectionEnd(); }
     QString SelectedText() const;
     void SetSelection(std::size_t anchor, std::size_t caret);
     void SelectAll();
     void Copy() const;
-    // The menu the memo shows on a right click; the caller owns it.
-    QMenu* CreateContextMenu();
+    // The menu the memo shows on a right click.
+    std::unique_ptr<QMenu> CreateContextMenu();
 
     // Geometry in the viewport's coordinates.
     QRect CharacterRect(std::size_t offset) const;
@@ -86,38 +83,22 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    struct Segment;
-
     void TextReplaced();
     void IndexReplacedText();
     void IndexAppendedText(std::size_t before);
     // Brings scroll bars, screen and screen readers up to date with the text.
     void Present();
     void UpdateScrollBars();
-    void MoveCaret(std::size_t to, bool select, bool keepGoalX = false);
+    // Moves the caret as the model does, then scrolls it into view, repaints
+    // and tells screen readers.
+    void MoveCaret(std::size_t to, bool select);
+    void CaretMoved(std::size_t before, bool hadSelection);
 
-    int LineHeight() const;
     int FullyVisibleLines() const;
-    std::size_t ColumnOf(int line, std::size_t offset) const;
-    // Lays out columns [from, to) of a line, from the chunk boundary before `from`.
-    Segment LayOut(int line, std::size_t from, std::size_t to) const;
-    double XOfColumn(int line, std::size_t column) const;
-    std::size_t ColumnAtX(int line, double x) const;
-    std::size_t WordStartBefore(std::size_t offset) const;
-    std::size_t WordEndAfter(std::size_t offset) const;
-    std::size_t VerticalTarget(int lines);
-
-    void UpdateFontMetrics();
-    double Advance(char c) const;
 
     MemoText text_;
-    // Text is laid out without kerning, so that a run is exactly as wide as
-    // its characters' advances and the index can add them up per character.
-    QFont layoutFont_;
-    QFontMetricsF metrics_;
-    static constexpr double UnknownAdvance = -1;
-    mutable std::array<double, 256> advances_{};
-    LineLayoutIndex index_;
+    MemoLayout layout_;
+    CaretModel caret_;
     int updateDepth_ = 0;
     // What changed since the view last presented the text.
     static constexpr std::size_t NothingAppended = std::string::npos;
@@ -126,10 +107,6 @@ private:
     // The text before the pending replacement, for screen readers.
     QString replacedText_;
 
-    std::size_t caret_ = 0;
-    std::size_t anchor_ = 0;
-    // The x the caret keeps to while it moves up and down.
-    std::optional<double> goalX_;
     bool selecting_ = false;
     // While a drag selection is held outside the view, the view keeps
     // scrolling towards the pointer, as text views do.

@@ -1,6 +1,4 @@
-#include "memo.h"
-
-#include "memo_accessible.h"
+#include "platform/memo/memo.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -13,9 +11,9 @@
 #include <QTextLayout>
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
-#include <functional>
 #include <utility>
 
 namespace platform {
@@ -34,29 +32,10 @@ QString Latin1(std::string_view text)
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\n' || c == '\t'; }
-
 } // namespace
 
-struct TMemo::Segment {
-    std::unique_ptr<QTextLayout> layout;
-    std::size_t column; // the column the layout starts at
-    std::size_t end;    // the column after its last character
-    double x;           // where it starts, in the line's own pixels
-};
-
-TMemo::TMemo(QWidget* parent)
-    : QAbstractScrollArea(parent),
-      metrics_(font()),
-      index_([this](std::string_view run) {
-          double width = 0;
-          for (const char c : run)
-              width += Advance(c);
-          return width;
-      })
+TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent), layout_(font())
 {
-    InstallMemoAccessibility();
-    UpdateFontMetrics();
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -117,16 +96,15 @@ void TMemo::IndexReplacedText()
 {
     // The index follows the model at once, so that whatever is painted is
     // consistent; the view presents the change when no update is open.
-    index_.Rebuild(Text());
-    caret_ = anchor_ = 0;
-    goalX_.reset();
+    layout_.Rebuild(Text());
+    caret_.Reset();
     replaced_ = true;
     Present();
 }
 
 void TMemo::IndexAppendedText(std::size_t before)
 {
-    index_.Extend(Text());
+    layout_.Extend(Text());
     appendedFrom_ = std::min(appendedFrom_, before);
     Present();
 }
@@ -162,11 +140,9 @@ void TMemo::Present()
 
 // --- Geometry -----------------------------------------------------------------
 
-int TMemo::LineHeight() const { return std::max(1, static_cast<int>(std::ceil(metrics_.height()))); }
-
 int TMemo::FullyVisibleLines() const
 {
-    return std::max(1, (viewport()->height() - TopMargin) / LineHeight());
+    return std::max(1, (viewport()->height() - TopMargin) / layout_.LineHeight());
 }
 
 void TMemo::UpdateScrollBars()
@@ -177,88 +153,48 @@ void TMemo::UpdateScrollBars()
     vertical->setSingleStep(1);
 
     // The widest line, the margins and room for the caret after the last character.
-    const double contentWidth = std::ceil(index_.MaxWidth()) + 2 * LeftMargin + 1;
+    const double contentWidth = std::ceil(layout_.MaxWidth()) + 2 * LeftMargin + 1;
     QScrollBar* horizontal = horizontalScrollBar();
     const double range = std::max(0.0, contentWidth - viewport()->width());
     horizontal->setRange(0, static_cast<int>(std::min(range, double(INT_MAX))));
     horizontal->setPageStep(viewport()->width());
-    horizontal->setSingleStep(std::max(1, static_cast<int>(metrics_.averageCharWidth() * 2)));
-}
-
-std::size_t TMemo::ColumnOf(int line, std::size_t offset) const
-{
-    return std::min(offset - index_.LineStart(line), index_.LineLength(line));
-}
-
-TMemo::Segment TMemo::LayOut(int line, std::size_t from, std::size_t to) const
-{
-    const std::size_t length = index_.LineLength(line);
-    const LineLayoutIndex::Boundary start = index_.BoundaryBeforeColumn(line, std::min(from, length));
-    const std::size_t end = std::max(start.column, std::min(to, length));
-    const std::string_view lineText =
-        std::string_view(Text()).substr(index_.LineStart(line) + start.column, end - start.column);
-
-    auto layout = std::make_unique<QTextLayout>(Latin1(lineText), layoutFont_);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout->setTextOption(option);
-    layout->beginLayout();
-    QTextLine textLine = layout->createLine();
-    if (textLine.isValid())
-        textLine.setLineWidth(1e6);
-    layout->endLayout();
-    return {std::move(layout), start.column, end, start.x};
-}
-
-double TMemo::XOfColumn(int line, std::size_t column) const
-{
-    const Segment segment = LayOut(line, column, column);
-    const QTextLine textLine = segment.layout->lineAt(0);
-    return segment.x + textLine.cursorToX(static_cast<int>(column - segment.column));
-}
-
-std::size_t TMemo::ColumnAtX(int line, double x) const
-{
-    const LineLayoutIndex::Boundary start = index_.BoundaryBeforeX(line, std::max(0.0, x));
-    const Segment segment = LayOut(line, start.column, start.column + 2 * Chunk);
-    const QTextLine textLine = segment.layout->lineAt(0);
-    const int column = textLine.xToCursor(x - segment.x, QTextLine::CursorBetweenCharacters);
-    return std::min(segment.column + static_cast<std::size_t>(std::max(0, column)),
-                    index_.LineLength(line));
+    horizontal->setSingleStep(std::max(1, static_cast<int>(layout_.AverageCharWidth() * 2)));
 }
 
 QRect TMemo::CharacterRect(std::size_t offset) const
 {
     offset = std::min(offset, Text().size());
-    const int line = index_.LineOf(offset);
-    const std::size_t column = ColumnOf(line, offset);
-    const double left = XOfColumn(line, column);
-    const double right = column < index_.LineLength(line) ? XOfColumn(line, column + 1) : left + 1;
+    const int line = layout_.LineOf(offset);
+    const std::size_t column = layout_.ColumnOf(line, offset);
+    const double left = layout_.XOfColumn(line, column);
+    const double right =
+        column < layout_.LineLength(line) ? layout_.XOfColumn(line, column + 1) : left + 1;
     const int x = LeftMargin + static_cast<int>(std::floor(left)) - horizontalScrollBar()->value();
-    const int y = TopMargin + (line - verticalScrollBar()->value()) * LineHeight();
-    return QRect(x, y, std::max(1, static_cast<int>(std::ceil(right - left))), LineHeight());
+    const int y = TopMargin + (line - verticalScrollBar()->value()) * layout_.LineHeight();
+    return QRect(x, y, std::max(1, static_cast<int>(std::ceil(right - left))), layout_.LineHeight());
 }
 
 std::size_t TMemo::OffsetAt(QPoint point) const
 {
     // Rows above the view (a drag held there) count as negative.
-    const int row = static_cast<int>(std::floor(double(point.y() - TopMargin) / LineHeight())) +
-                    verticalScrollBar()->value();
+    const int row =
+        static_cast<int>(std::floor(double(point.y() - TopMargin) / layout_.LineHeight())) +
+        verticalScrollBar()->value();
     const int line = std::clamp(row, 0, LineCount() - 1);
     const double x = point.x() - LeftMargin + horizontalScrollBar()->value();
-    return index_.LineStart(line) + ColumnAtX(line, x);
+    return layout_.LineStart(line) + layout_.ColumnAtX(line, x);
 }
 
 void TMemo::EnsureVisible(std::size_t offset)
 {
-    const int line = index_.LineOf(std::min(offset, Text().size()));
+    const int line = layout_.LineOf(std::min(offset, Text().size()));
     QScrollBar* vertical = verticalScrollBar();
     if (line < vertical->value())
         vertical->setValue(line);
     else if (line >= vertical->value() + FullyVisibleLines())
         vertical->setValue(line - FullyVisibleLines() + 1);
 
-    const double x = XOfColumn(line, ColumnOf(line, offset)) + LeftMargin;
+    const double x = layout_.XOfColumn(line, layout_.ColumnOf(line, offset)) + LeftMargin;
     QScrollBar* horizontal = horizontalScrollBar();
     const int width = viewport()->width();
     if (x < horizontal->value() + LeftMargin)
@@ -275,7 +211,7 @@ void TMemo::paintEvent(QPaintEvent*)
     const QPalette& colours = palette();
     painter.setPen(colours.color(QPalette::Text));
 
-    const int lineHeight = LineHeight();
+    const int lineHeight = layout_.LineHeight();
     const int first = verticalScrollBar()->value();
     const int last = std::min(LineCount() - 1, first + viewport()->height() / lineHeight + 1);
     const int scrollX = horizontalScrollBar()->value();
@@ -285,11 +221,11 @@ void TMemo::paintEvent(QPaintEvent*)
     const std::size_t selectionEnd = std::min(SelectionEnd(), Text().size());
 
     for (int line = first; line <= last; ++line) {
-        const std::size_t from = index_.BoundaryBeforeX(line, std::max(0.0, left)).column;
-        const std::size_t to = index_.BoundaryBeforeX(line, std::max(0.0, right)).column + Chunk;
-        const Segment segment = LayOut(line, from, to);
-        const std::size_t segmentStart = index_.LineStart(line) + segment.column;
-        const std::size_t segmentEnd = index_.LineStart(line) + segment.end;
+        const std::size_t from = layout_.PieceStartAtX(line, left);
+        const std::size_t to = layout_.PieceStartAtX(line, right) + Chunk;
+        const MemoLayout::Piece segment = layout_.LayOut(line, from, to);
+        const std::size_t segmentStart = layout_.LineStart(line) + segment.column;
+        const std::size_t segmentEnd = layout_.LineStart(line) + segment.end;
 
         QList<QTextLayout::FormatRange> selection;
         const std::size_t selectedFrom = std::max(selectionStart, segmentStart);
@@ -306,8 +242,8 @@ void TMemo::paintEvent(QPaintEvent*)
                              TopMargin + (line - first) * lineHeight);
         segment.layout->draw(&painter, origin, selection);
 
-        if (hasFocus() && index_.LineOf(caret_) == line) {
-            const std::size_t column = ColumnOf(line, caret_);
+        if (hasFocus() && layout_.LineOf(CaretPosition()) == line) {
+            const std::size_t column = layout_.ColumnOf(line, CaretPosition());
             if (column >= segment.column && column <= segment.end)
                 segment.layout->drawCursor(&painter, origin,
                                            static_cast<int>(column - segment.column), 1);
@@ -326,40 +262,38 @@ QString TMemo::SelectedText() const
 
 void TMemo::SetSelection(std::size_t anchor, std::size_t caret)
 {
-    anchor_ = std::min(anchor, Text().size());
-    MoveCaret(caret, true);
+    const std::size_t before = CaretPosition();
+    const bool hadSelection = caret_.HasSelection();
+    caret_.Select(anchor, caret, Text().size());
+    CaretMoved(before, hadSelection);
 }
 
-void TMemo::SelectAll()
-{
-    anchor_ = 0;
-    MoveCaret(Text().size(), true);
-}
+void TMemo::SelectAll() { SetSelection(0, Text().size()); }
 
 void TMemo::Copy() const
 {
-    if (SelectionStart() != SelectionEnd())
+    if (caret_.HasSelection())
         QApplication::clipboard()->setText(SelectedText());
 }
 
-void TMemo::MoveCaret(std::size_t to, bool select, bool keepGoalX)
+void TMemo::MoveCaret(std::size_t to, bool select)
 {
-    const std::size_t before = caret_;
-    const bool hadSelection = anchor_ != caret_;
-    caret_ = std::min(to, Text().size());
-    if (!select)
-        anchor_ = caret_;
-    if (!keepGoalX)
-        goalX_.reset();
-    EnsureVisible(caret_);
-    viewport()->update();
+    const std::size_t before = CaretPosition();
+    const bool hadSelection = caret_.HasSelection();
+    caret_.MoveTo(to, Text().size(), select);
+    CaretMoved(before, hadSelection);
+}
 
+void TMemo::CaretMoved(std::size_t before, bool hadSelection)
+{
+    EnsureVisible(CaretPosition());
+    viewport()->update();
     if (QAccessible::isActive()) {
-        if (caret_ != before) {
-            QAccessibleTextCursorEvent moved(this, static_cast<int>(caret_));
+        if (CaretPosition() != before) {
+            QAccessibleTextCursorEvent moved(this, static_cast<int>(CaretPosition()));
             QAccessible::updateAccessibility(&moved);
         }
-        if (hadSelection || anchor_ != caret_) {
+        if (hadSelection || caret_.HasSelection()) {
             QAccessibleTextSelectionEvent selected(this, static_cast<int>(SelectionStart()),
                                                    static_cast<int>(SelectionEnd()));
             QAccessible::updateAccessibility(&selected);
@@ -367,91 +301,19 @@ void TMemo::MoveCaret(std::size_t to, bool select, bool keepGoalX)
     }
 }
 
-std::size_t TMemo::WordStartBefore(std::size_t offset) const
-{
-    const std::string& text = Text();
-    while (offset > 0 && IsBlank(text[offset - 1]))
-        --offset;
-    while (offset > 0 && !IsBlank(text[offset - 1]))
-        --offset;
-    return offset;
-}
-
-std::size_t TMemo::WordEndAfter(std::size_t offset) const
-{
-    const std::string& text = Text();
-    const std::size_t end = Text().size();
-    while (offset < end && !IsBlank(text[offset]))
-        ++offset;
-    while (offset < end && IsBlank(text[offset]))
-        ++offset;
-    return offset;
-}
-
-std::size_t TMemo::VerticalTarget(int lines)
-{
-    const int line = index_.LineOf(caret_);
-    if (!goalX_)
-        goalX_ = XOfColumn(line, ColumnOf(line, caret_));
-    const int target = std::clamp(line + lines, 0, LineCount() - 1);
-    if (target == line)
-        return lines < 0 ? index_.LineStart(line) : index_.LineStart(line) + index_.LineLength(line);
-    return index_.LineStart(target) + ColumnAtX(target, *goalX_);
-}
-
 // --- Keyboard -----------------------------------------------------------------
 
 void TMemo::keyPressEvent(QKeyEvent* event)
 {
-    if (event == QKeySequence::SelectAll) {
-        SelectAll();
-        return;
-    }
-    if (event == QKeySequence::Copy) {
+    if (event->matches(QKeySequence::Copy)) {
         Copy();
         return;
     }
-
-    const int line = index_.LineOf(caret_);
-    const std::size_t lineStart = index_.LineStart(line);
-    const std::size_t lineEnd = lineStart + index_.LineLength(line);
-    const int page = FullyVisibleLines();
-    // Each motion's keys (moving, and moving while selecting) and where it
-    // takes the caret; the vertical ones keep to the caret's x.
-    struct Motion {
-        QKeySequence::StandardKey move;
-        QKeySequence::StandardKey select;
-        std::function<std::size_t()> target;
-        bool vertical;
-    };
-    const Motion motions[] = {
-        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, [&] { return caret_ + 1; }, false},
-        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar,
-         [&] { return caret_ == 0 ? caret_ : caret_ - 1; }, false},
-        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord,
-         [&] { return WordEndAfter(caret_); }, false},
-        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord,
-         [&] { return WordStartBefore(caret_); }, false},
-        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, [&] { return lineStart; }, false},
-        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, [&] { return lineEnd; }, false},
-        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument,
-         [] { return std::size_t{0}; }, false},
-        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument,
-         [&] { return Text().size(); }, false},
-        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, [&] { return VerticalTarget(1); }, true},
-        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine,
-         [&] { return VerticalTarget(-1); }, true},
-        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage,
-         [&] { return VerticalTarget(page); }, true},
-        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage,
-         [&] { return VerticalTarget(-page); }, true},
-    };
-    for (const Motion& motion : motions) {
-        const bool select = event == motion.select;
-        if (select || event == motion.move) {
-            MoveCaret(motion.target(), select, motion.vertical);
-            return;
-        }
+    const std::size_t before = CaretPosition();
+    const bool hadSelection = caret_.HasSelection();
+    if (caret_.ApplyKey(*event, Text(), layout_, FullyVisibleLines())) {
+        CaretMoved(before, hadSelection);
+        return;
     }
     // Typing, Enter and the rest change nothing here; Tab moves the focus on.
     event->ignore();
@@ -501,7 +363,7 @@ void TMemo::mouseReleaseEvent(QMouseEvent* event)
         selecting_ = false;
         autoScroll_.stop();
         QClipboard* clipboard = QApplication::clipboard();
-        if (clipboard->supportsSelection() && SelectionStart() != SelectionEnd())
+        if (clipboard->supportsSelection() && caret_.HasSelection())
             clipboard->setText(SelectedText(), QClipboard::Selection);
     }
 }
@@ -510,24 +372,17 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    const std::size_t at = OffsetAt(event->position().toPoint());
-    const std::string& text = Text();
-    std::size_t start = at;
-    std::size_t end = at;
-    while (start > 0 && !IsBlank(text[start - 1]))
-        --start;
-    while (end < Text().size() && !IsBlank(text[end]))
-        ++end;
-    anchor_ = start;
-    MoveCaret(end, true);
+    const TextSpan word = CaretModel::WordAround(Text(), OffsetAt(event->position().toPoint()));
+    SetSelection(word.start, word.end);
 }
 
-QMenu* TMemo::CreateContextMenu()
+std::unique_ptr<QMenu> TMemo::CreateContextMenu()
 {
-    auto* menu = new QMenu(this);
+    // Not a child of the memo: the caller owns it.
+    auto menu = std::make_unique<QMenu>();
     QAction* copy = menu->addAction(tr("&Copy"), this, &TMemo::Copy);
     copy->setShortcut(QKeySequence::Copy);
-    copy->setEnabled(SelectionStart() != SelectionEnd());
+    copy->setEnabled(caret_.HasSelection());
     menu->addSeparator();
     QAction* selectAll = menu->addAction(tr("Select All"), this, &TMemo::SelectAll);
     selectAll->setShortcut(QKeySequence::SelectAll);
@@ -537,8 +392,7 @@ QMenu* TMemo::CreateContextMenu()
 
 void TMemo::contextMenuEvent(QContextMenuEvent* event)
 {
-    std::unique_ptr<QMenu> menu(CreateContextMenu());
-    menu->exec(event->globalPos());
+    CreateContextMenu()->exec(event->globalPos());
 }
 
 void TMemo::wheelEvent(QWheelEvent* event)
@@ -580,31 +434,13 @@ void TMemo::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        UpdateFontMetrics();
-        index_.Rebuild(Text());
+        layout_.SetFont(font());
+        layout_.Rebuild(Text());
         UpdateScrollBars();
         viewport()->update();
     }
 }
 
 void TMemo::scrollContentsBy(int, int) { viewport()->update(); }
-
-void TMemo::UpdateFontMetrics()
-{
-    layoutFont_ = font();
-    layoutFont_.setKerning(false);
-    metrics_ = QFontMetricsF(layoutFont_);
-    advances_.fill(UnknownAdvance);
-}
-
-double TMemo::Advance(char c) const
-{
-    // Measured on first use: asking for every character up front would load
-    // fallback fonts for characters this text never holds.
-    double& advance = advances_[static_cast<unsigned char>(c)];
-    if (advance == UnknownAdvance)
-        advance = metrics_.horizontalAdvance(QChar(static_cast<unsigned char>(c)));
-    return advance;
-}
 
 } // namespace platform

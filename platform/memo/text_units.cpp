@@ -1,4 +1,4 @@
-#include "text_units.h"
+#include "platform/memo/text_units.h"
 
 namespace platform {
 namespace {

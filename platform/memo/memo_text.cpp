@@ -1,4 +1,4 @@
-#include "memo_text.h"
+#include "platform/memo/memo_text.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "line_layout_index.h"
+#include "platform/memo/line_layout_index.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "memo_accessible.h"
+#include "platform/memo/memo_accessible.h"
 
-#include "memo.h"
-#include "text_units.h"
+#include "platform/memo/memo.h"
+#include "platform/memo/text_units.h"
 
 #include <QScrollBar>
 

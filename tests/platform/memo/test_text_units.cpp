@@ -1,5 +1,5 @@
-#include "text_units.h"
-#include "text_units_model.h"
+#include "platform/memo/text_units.h"
+#include "tests/text_units_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,123 @@
+#include "platform/memo/memo_layout.h"
+
+#include <QString>
+#include <QTextLayout>
+#include <QTextOption>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+namespace {
+
+constexpr std::size_t Chunk = LineLayoutIndex::ChunkSize;
+
+// The memo's strings are 8-bit; each byte is one character on screen.
+QString Latin1(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QFont WithoutKerning(QFont font)
+{
+    font.setKerning(false);
+    return font;
+}
+
+} // namespace
+
+MemoLayout::MemoLayout(const QFont& font)
+    : font_(WithoutKerning(font)),
+      metrics_(font_),
+      index_([this](std::string_view run) {
+          double width = 0;
+          for (const char c : run)
+              width += Advance(c);
+          return width;
+      })
+{
+    advances_.fill(UnknownAdvance);
+}
+
+MemoLayout::~MemoLayout() = default;
+
+void MemoLayout::SetFont(const QFont& font)
+{
+    font_ = WithoutKerning(font);
+    metrics_ = QFontMetricsF(font_);
+    advances_.fill(UnknownAdvance);
+}
+
+void MemoLayout::Rebuild(std::string_view text)
+{
+    text_ = text;
+    index_.Rebuild(text);
+}
+
+void MemoLayout::Extend(std::string_view text)
+{
+    text_ = text;
+    index_.Extend(text);
+}
+
+std::size_t MemoLayout::ColumnOf(int line, std::size_t offset) const
+{
+    return std::min(offset - LineStart(line), LineLength(line));
+}
+
+int MemoLayout::LineHeight() const
+{
+    return std::max(1, static_cast<int>(std::ceil(metrics_.height())));
+}
+
+MemoLayout::Piece MemoLayout::LayOut(int line, std::size_t from, std::size_t to) const
+{
+    const std::size_t length = LineLength(line);
+    const LineLayoutIndex::Boundary start = index_.BoundaryBeforeColumn(line, std::min(from, length));
+    const std::size_t end = std::max(start.column, std::min(to, length));
+    const std::string_view lineText =
+        text_.substr(LineStart(line) + start.column, end - start.column);
+
+    auto layout = std::make_unique<QTextLayout>(Latin1(lineText), font_);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    QTextLine textLine = layout->createLine();
+    if (textLine.isValid())
+        textLine.setLineWidth(1e6);
+    layout->endLayout();
+    return {std::move(layout), start.column, end, start.x};
+}
+
+std::size_t MemoLayout::PieceStartAtX(int line, double x) const
+{
+    return index_.BoundaryBeforeX(line, std::max(0.0, x)).column;
+}
+
+double MemoLayout::XOfColumn(int line, std::size_t column) const
+{
+    const Piece piece = LayOut(line, column, column);
+    return piece.x + piece.layout->lineAt(0).cursorToX(static_cast<int>(column - piece.column));
+}
+
+std::size_t MemoLayout::ColumnAtX(int line, double x) const
+{
+    const LineLayoutIndex::Boundary start = index_.BoundaryBeforeX(line, std::max(0.0, x));
+    const Piece piece = LayOut(line, start.column, start.column + 2 * Chunk);
+    const int column =
+        piece.layout->lineAt(0).xToCursor(x - piece.x, QTextLine::CursorBetweenCharacters);
+    return std::min(piece.column + static_cast<std::size_t>(std::max(0, column)), LineLength(line));
+}
+
+double MemoLayout::Advance(char c) const
+{
+    // Measured on first use: asking for every character up front would load
+    // fallback fonts for characters this text never holds.
+    double& advance = advances_[static_cast<unsigned char>(c)];
+    if (advance == UnknownAdvance)
+        advance = metrics_.horizontalAdvance(QChar(static_cast<unsigned char>(c)));
+    return advance;
+}
+
+} // namespace platform

@@ -1,0 +1,77 @@
+// Where a memo's characters stand: the line index, the width of every
+// character, and the conversions between a column of a line and its x. Lines
+// are laid out in pieces that start at chunk boundaries, so that a view of a
+// very long line measures and shapes only what it shows.
+#pragma once
+
+#include "platform/memo/line_layout_index.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+class QTextLayout;
+
+namespace platform {
+
+class MemoLayout {
+public:
+    explicit MemoLayout(const QFont& font);
+    ~MemoLayout();
+    MemoLayout(const MemoLayout&) = delete;
+    MemoLayout& operator=(const MemoLayout&) = delete;
+
+    // The font the text is laid out in. Text is laid out without kerning,
+    // so that a run is exactly as wide as its characters' advances and the
+    // index can add them up character by character. Call Rebuild after.
+    void SetFont(const QFont& font);
+    const QFont& Font() const { return font_; }
+
+    // Indexes text from scratch, or what was appended to it since; the
+    // layout refers to text until the next call.
+    void Rebuild(std::string_view text);
+    void Extend(std::string_view text);
+
+    int LineCount() const { return index_.LineCount(); }
+    std::size_t LineStart(int line) const { return index_.LineStart(line); }
+    std::size_t LineLength(int line) const { return index_.LineLength(line); }
+    int LineOf(std::size_t offset) const { return index_.LineOf(offset); }
+    // The column of offset on line, at most the line's length.
+    std::size_t ColumnOf(int line, std::size_t offset) const;
+    double MaxWidth() const { return index_.MaxWidth(); }
+    int LineHeight() const;
+    double AverageCharWidth() const { return metrics_.averageCharWidth(); }
+
+    // The x of a column, and the column nearest to an x, in the line's own
+    // pixels from its start.
+    double XOfColumn(int line, std::size_t column) const;
+    std::size_t ColumnAtX(int line, double x) const;
+
+    // A piece of a line, laid out from the chunk boundary at or before
+    // column `from` to column `to` (or the line's end).
+    struct Piece {
+        std::unique_ptr<QTextLayout> layout;
+        std::size_t column; // where the piece starts
+        std::size_t end;    // the column after its last character
+        double x;           // where it starts, in the line's own pixels
+    };
+    Piece LayOut(int line, std::size_t from, std::size_t to) const;
+    // The first column of the piece that holds x.
+    std::size_t PieceStartAtX(int line, double x) const;
+
+private:
+    double Advance(char c) const;
+
+    QFont font_;
+    QFontMetricsF metrics_;
+    static constexpr double UnknownAdvance = -1;
+    mutable std::array<double, 256> advances_{};
+    std::string_view text_;
+    LineLayoutIndex index_;
+};
+
+} // namespace platform
