@@ -15,7 +15,8 @@ namespace {
 struct DiscardingReceiver : ordanex::ListingReceiver {
     size_t characters = 0;
     void RowCompleted(std::string_view row) override { characters += row.size(); }
-    void CountFound(int) override {}
+    int count = 0;
+    void CountFound(int foundCount) override { count = foundCount; }
     void OrderedText(std::string_view text) override { characters += text.size(); }
 };
 
@@ -24,7 +25,7 @@ void BM_ListFractions(benchmark::State& state)
     const int n = static_cast<int>(state.range(0));
     for (auto _ : state) {
         DiscardingReceiver receiver;
-        benchmark::DoNotOptimize(ordanex::ListFractions(n, receiver));
+        ordanex::ListFractions(n, receiver);
         benchmark::DoNotOptimize(receiver.characters);
     }
 }
@@ -34,7 +35,8 @@ BENCHMARK(BM_ListFractions)->Arg(5)->Arg(50)->Arg(100)->Unit(benchmark::kMicrose
 void BM_SortFoundByValue(benchmark::State& state)
 {
     DiscardingReceiver receiver;
-    const int count = ordanex::ListFractions(100, receiver);
+    ordanex::ListFractions(100, receiver);
+    const int count = receiver.count;
     std::vector<int> order(count);
     std::iota(order.begin(), order.end(), 0);
     std::shuffle(order.begin(), order.end(), std::mt19937(1));

@@ -1,8 +1,11 @@
 #include "core/fraction_listing.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <numeric>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace ordanex {
@@ -21,15 +24,73 @@ double FractionValue(int numerator, int denominator)
 
 constexpr std::string_view EntrySeparator = "   ";
 
-// Records n/d at index `count`, appends it to the row and returns the new count.
-int Record(int numerator, int denominator, int count, std::string& row)
+// The two halves of every fraction text a listing writes, worked out by the
+// compiler: "(n/" for each numerator and "d)" with a row's blanks after it
+// for each denominator, each padded to eight bytes so that it is copied whole.
+struct Half {
+    char text[8];
+    std::size_t length;
+};
+constexpr auto Halves(bool numerator)
 {
-    FoundValues[count] = FractionValue(numerator, denominator);
-    FoundTexts[count] = FractionText(numerator, denominator);
-    row += FoundTexts[count];
-    row += EntrySeparator;
-    return count + 1;
+    std::array<Half, MaxDenominator + 1> table{};
+    for (int value = 0; value <= MaxDenominator; ++value) {
+        Half& half = table[value];
+        if (numerator)
+            half.text[half.length++] = '(';
+        const char digits[3] = {char('0' + value / 100), char('0' + value / 10 % 10),
+                                char('0' + value % 10)};
+        const int first = value >= 100 ? 0 : value >= 10 ? 1 : 2;
+        for (int i = first; i < 3; ++i)
+            half.text[half.length++] = digits[i];
+        half.text[half.length++] = numerator ? '/' : ')';
+        if (!numerator)
+            for (const char blank : EntrySeparator)
+                half.text[half.length++] = blank;
+    }
+    return table;
 }
+constexpr auto NumeratorHalves = Halves(true);
+constexpr auto DenominatorHalves = Halves(false);
+
+// Puts "(n/d)" at out, for n and d from 0 to MaxDenominator, with a row's
+// blanks after it, and returns where the text ends (before the blanks). Both
+// halves are copied whole, so out needs 16 bytes of room.
+char* PutEntry(char* out, int numerator, int denominator)
+{
+    const Half& left = NumeratorHalves[numerator];
+    const Half& right = DenominatorHalves[denominator];
+    std::memcpy(out, left.text, sizeof left.text);
+    std::memcpy(out + left.length, right.text, sizeof right.text);
+    return out + left.length + right.length - EntrySeparator.size();
+}
+
+// Room for any row: fewer than MaxDenominator entries, none longer than
+// "(99/100)" and its blanks, and 16 bytes for the last whole copy.
+constexpr std::size_t RowCapacity = MaxDenominator * (8 + EntrySeparator.size()) + 16;
+
+// Writes n/d into entry i of the found table.
+void WriteEntry(int i, int numerator, int denominator)
+{
+    FoundValues[i] = FractionValue(numerator, denominator);
+    char text[16];
+    const std::size_t length = static_cast<std::size_t>(PutEntry(text, numerator, denominator) - text);
+    // Sized, then filled: a text this short lives inside the string, and
+    // this skips the general replace that assignment goes through.
+    std::string& entry = FoundTexts[i];
+    entry.resize(length);
+    std::memcpy(entry.data(), text, length);
+}
+
+// Coprime[n][d]: whether n and d have no common divisor above 1, for every
+// numerator and denominator a listing meets; worked out by the compiler.
+constexpr auto Coprime = [] {
+    std::array<std::array<bool, MaxDenominator + 1>, MaxDenominator + 1> table{};
+    for (int n = 0; n <= MaxDenominator; ++n)
+        for (int d = 0; d <= MaxDenominator; ++d)
+            table[n][d] = std::gcd(n, d) == 1;
+    return table;
+}();
 
 // Scratch space for the merge sort, allocated once like the table itself.
 double ScratchValues[FoundCapacity];
@@ -55,33 +116,13 @@ void MergeRuns(double* srcValues, std::string* srcTexts, double* dstValues,
 
 std::string FractionText(int numerator, int denominator)
 {
-    std::string text = "(";
-    text += std::to_string(numerator);
-    text += '/';
-    text += std::to_string(denominator);
-    text += ')';
-    return text;
+    return "(" + std::to_string(numerator) + "/" + std::to_string(denominator) + ")";
 }
 
 bool FractionAlreadyFound(int numerator, int denominator, int count)
 {
     const double value = FractionValue(numerator, denominator);
-    // This scan is most of a listing's time. Eight values at a time are
-    // compared with two-lane vector compares (GCC and Clang vector types,
-    // SSE2 on x86-64) and the block is tested once; the rest one by one.
-    using Double2 = double __attribute__((vector_size(16)));
-    using Mask2 = long long __attribute__((vector_size(16)));
-    const Double2 target = {value, value};
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        Double2 lanes[4];
-        std::memcpy(lanes, FoundValues + i, sizeof lanes);
-        const Mask2 equal = (lanes[0] == target) | (lanes[1] == target) |
-                            (lanes[2] == target) | (lanes[3] == target);
-        if (equal[0] | equal[1])
-            return true;
-    }
-    for (; i < count; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (FoundValues[i] == value)
             return true;
     }
@@ -114,7 +155,7 @@ void SortFoundByValue(int count)
     }
 }
 
-int ListFractions(int n, ListingReceiver& receiver)
+void ListFractions(int n, ListingReceiver& receiver)
 {
     if (n > MaxDenominator) {
         throw std::out_of_range("ListFractions: the largest denominator " + std::to_string(n) +
@@ -122,32 +163,49 @@ int ListFractions(int n, ListingReceiver& receiver)
                                 " and would overflow the found table");
     }
 
-    int foundCount = 0;
     receiver.RowCompleted("(0/1)   ");
 
-    // Unit fractions are recorded without the duplicate test: no two share a value.
-    std::string row;
+    // The unit fractions, then for each numerator its new fractions. A
+    // candidate n/d has the value of a fraction met before exactly when it
+    // is not in lowest terms: its reduced form has a smaller numerator, and
+    // was met in an earlier row. (For denominators up to 100, equal doubles
+    // are equal fractions, so this is the test against the recorded values.)
+    char row[RowCapacity];
+    char* end = row;
     for (int k = 1; k <= n; ++k)
-        foundCount = Record(1, k, foundCount, row);
-    receiver.RowCompleted(row);
-
-    // Rising numerators meet every value first in lowest terms, so skipping
-    // values already recorded leaves exactly the reduced fractions. n/n is
-    // never a candidate: 1/1 holds the value 1.
+        end = PutEntry(end, 1, k) + EntrySeparator.size();
+    receiver.RowCompleted(std::string_view(row, static_cast<std::size_t>(end - row)));
     for (int numerator = 2; numerator <= n; ++numerator) {
-        row.clear();
+        end = row;
         for (int denominator = numerator + 1; denominator <= n; ++denominator) {
-            if (!FractionAlreadyFound(numerator, denominator, foundCount))
-                foundCount = Record(numerator, denominator, foundCount, row);
+            if (Coprime[numerator][denominator])
+                end = PutEntry(end, numerator, denominator) + EntrySeparator.size();
         }
-        receiver.RowCompleted(row);
+        receiver.RowCompleted(std::string_view(row, static_cast<std::size_t>(end - row)));
     }
 
+    // The recorded fractions in rising order, each written into the table
+    // once: the Farey sequence of order n after 0/1, from the next-term
+    // recurrence (a/b, c/d are neighbours; the next is (kc - a)/(kd - b)
+    // with k = (n + b) / d).
+    int foundCount = 0;
+    if (n >= 1) {
+        int a = 0, b = 1, c = 1, d = n;
+        WriteEntry(foundCount++, c, d);
+        while (c != d) {
+            const int k = (n + b) / d;
+            const int nextC = k * c - a;
+            const int nextD = k * d - b;
+            a = c;
+            b = d;
+            c = nextC;
+            d = nextD;
+            WriteEntry(foundCount++, c, d);
+        }
+    }
     receiver.CountFound(foundCount);
-    SortFoundByValue(foundCount);
     for (int i = 0; i < foundCount; ++i)
         receiver.OrderedText(FoundTexts[i]);
-    return foundCount;
 }
 
 } // namespace ordanex

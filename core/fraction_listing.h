@@ -31,9 +31,10 @@ public:
 
 // Lists the fractions for largest denominator n. n <= 0 lists only 0/1.
 // Throws std::out_of_range before anything is yielded or written when n is
-// above MaxDenominator. Returns the number of fractions recorded (0/1 is
-// shown but never recorded).
-int ListFractions(int n, ListingReceiver& receiver);
+// above MaxDenominator. The count it yields leaves out 0/1, which is shown
+// but never recorded. Afterwards entries 0 to count-1 of the found table
+// hold the recorded fractions in rising order.
+void ListFractions(int n, ListingReceiver& receiver);
 
 // True when numerator / denominator equals one of FoundValues[0 .. count-1].
 bool FractionAlreadyFound(int numerator, int denominator, int count);

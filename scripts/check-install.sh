@@ -2,12 +2,18 @@
 # Installs the Debian package built in BUILD_DIR (default build) with apt, as
 # a user would, starts the program from its menu entry's Exec line on an X
 # display of its own, waits for the window, closes it and removes the package
-# again. Needs root (or sudo); CI runs it.
+# again. An Ordanex that was installed before is left alone: the check is
+# skipped. Needs root (or sudo); CI runs it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${BUILD_DIR:-build}
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+
+if dpkg-query -W -f='${Status}' ordanex 2>/dev/null | grep -q 'install ok installed'; then
+    echo "install check skipped: ordanex $(dpkg-query -W -f='${Version}' ordanex) is installed here already, and stays as it is"
+    exit 0
+fi
 
 (cd "$build_dir" && cpack -G DEB >/dev/null)
 deb=$(ls "$PWD/$build_dir"/ordanex_*.deb)

@@ -4,6 +4,6 @@ BUILD_PACKAGES=(cmake make g++ pkgconf qt6-base-dev qt6-base-dev-tools libgl-dev
 RUNTIME_PACKAGES=(libqt6widgets6 qt6-qpa-plugins qt6-wayland fonts-crosextra-carlito)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev
     xvfb openbox xdotool xclip x11-utils imagemagick dbus-daemon at-spi2-core python3-pyatspi
-    desktop-file-utils appstream file
+    desktop-file-utils appstream file lintian
     orca speech-dispatcher speech-dispatcher-espeak-ng fonts-dejavu-core weston)
-FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+FUZZ_PACKAGES=(clang libclang-rt-dev)

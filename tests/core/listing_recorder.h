@@ -34,7 +34,6 @@ struct ListingRecorder : ordanex::ListingReceiver {
 inline ListingRecorder Listed(int n)
 {
     ListingRecorder recorder;
-    const int returned = ordanex::ListFractions(n, recorder);
-    EXPECT_EQ(returned, recorder.count);
+    ordanex::ListFractions(n, recorder);
     return recorder;
 }

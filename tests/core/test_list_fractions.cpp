@@ -1,5 +1,6 @@
 #include "tests/farey_model.h"
 #include "tests/core/listing_recorder.h"
+#include "tests/core/reference_listing.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <numeric>
 #include <set>
 #include <stdexcept>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -132,6 +134,32 @@ TEST(TableReuse, ThreeAfterSeven)
     const ListingRecorder listed = Listed(3);
     EXPECT_EQ(listed.count, 4);
     EXPECT_EQ(listed.ordered, (std::vector<std::string>{"(1/3)", "(1/2)", "(2/3)", "(1/1)"}));
+}
+
+// The listing against the straightforward one, for every N the window lets
+// through, each after a different earlier listing: rows, count, order and
+// what the found table holds afterwards.
+TEST(ListFractions, AgreesWithTheStraightforwardListingForEveryNAfterAnyOther)
+{
+    reference::StraightforwardListing straightforward;
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> anyN(-3, 100);
+    for (int n = -3; n <= 100; ++n) {
+        const int before = anyN(random);
+        Listed(before);
+        straightforward.List(before);
+
+        const ListingRecorder listed = Listed(n);
+        const reference::Listing expected = straightforward.List(n);
+        SCOPED_TRACE("N = " + std::to_string(n) + " after N = " + std::to_string(before));
+        EXPECT_EQ(listed.rows, expected.rows);
+        EXPECT_EQ(listed.count, expected.count);
+        EXPECT_EQ(listed.ordered, expected.ordered);
+        EXPECT_EQ(std::vector<double>(ordanex::FoundValues, ordanex::FoundValues + listed.count),
+                  expected.values);
+        EXPECT_EQ(std::vector<std::string>(ordanex::FoundTexts, ordanex::FoundTexts + listed.count),
+                  expected.texts);
+    }
 }
 
 class Refusal : public ::testing::TestWithParam<int> {};

@@ -4,9 +4,13 @@
 # its Exec line, the icons, the AppStream metadata and the dependencies.
 # Starts the program from the unpacked Exec line on its own X display and
 # waits for its window.
-# Usage: test_package.sh BUILD_DIR
+# Runs the ecosystem's own checkers on it (lintian, appstreamcli, both
+# pedantic), and builds it twice more from copies of the source in other
+# folders to see that the bytes are the same.
+# Usage: test_package.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build_dir=$(cd "$1" && pwd)
+source_dir=$(cd "$2" && pwd)
 app_id=org.ordanex.Ordanex
 work=$(mktemp -d)
 pids=()
@@ -34,6 +38,23 @@ metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
 check "the program is installed" test -x "$root/usr/bin/Ordanex"
 check "the desktop entry is valid" desktop-file-validate "$desktop"
 check "the metainfo is valid" appstreamcli validate --no-net "$metainfo"
+# Pedantic: nothing but the note on the upper case in the reverse-DNS id.
+appstream_says() {
+    appstreamcli validate --pedantic --no-net "$metainfo" >"$work/appstream.log" 2>&1 || true
+    cat "$work/appstream.log"
+    ! grep -E '^[EWIP]:' "$work/appstream.log" | grep -qv 'cid-contains-uppercase-letter'
+}
+check "appstreamcli --pedantic has no more to say than the id's upper case" appstream_says
+lintian_says() {
+    lintian --pedantic "$deb" >"$work/lintian.log" 2>&1 || true
+    cat "$work/lintian.log"
+    ! grep -qE '^[EW]:' "$work/lintian.log"
+}
+check "lintian --pedantic reports no error and no warning" lintian_says
+check "the manual page is installed" test -s "$root/usr/share/man/man1/Ordanex.1.gz"
+check "the copyright is machine-readable" \
+    grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    "$root/usr/share/doc/ordanex/copyright"
 check "the scalable icon is there" test -s "$root/usr/share/icons/hicolor/scalable/apps/$app_id.svg"
 for size in 16 24 32 48 64 128 256; do
     png=$root/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png
@@ -61,6 +82,29 @@ opens_window() {
     DISPLAY=:$display timeout 20 xdotool search --sync --onlyvisible --pid "$program_pid" --name '^Ordanex$' >/dev/null
 }
 check "the Exec line opens the window" opens_window
+
+# Two more builds of the same source, in folders of other names and depths,
+# with the compiler and build type of this one.
+compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
+sanitize=$(sed -n 's/^ORDANEX_SANITIZE:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
+build_copy() { # build_copy FOLDER
+    local copy=$1/source
+    mkdir -p "$copy"
+    (cd "$source_dir" && git ls-files -co --exclude-standard -z | xargs -0 cp --parents -t "$copy")
+    # The commit the copies stand for, as the original's.
+    export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$source_dir" log -1 --format=%ct)}
+    cmake -S "$copy" -B "$1/build" -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE="$build_type" \
+        -DORDANEX_SANITIZE="${sanitize:-OFF}" -DBUILD_TESTING=OFF >"$1/configure.log" 2>&1 &&
+        cmake --build "$1/build" -j"$(nproc)" >"$1/build.log" 2>&1 &&
+        (cd "$1/build" && cpack -G DEB -B "$1/out" >"$1/cpack.log" 2>&1) ||
+        { tail -n 30 "$1"/*.log; return 1; }
+}
+reproducible() {
+    build_copy "$work/first" && build_copy "$work/elsewhere/at/another/depth" &&
+        cmp "$work"/first/out/ordanex_*.deb "$work"/elsewhere/at/another/depth/out/ordanex_*.deb
+}
+check "two builds from different folders give the same package, byte for byte" reproducible
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]
