@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The baseline for the window benchmark: a plain Qt window with the same
 // controls, built the straightforward way on QPlainTextEdit.
 #pragma once

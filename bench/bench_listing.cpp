@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time of one whole listing (rows, count and ordered texts) for a few N.
 #include "core/fraction_listing.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a screen reader's request for a word costs on magnitude lines of
 // growing length: the same for a line of 1 KiB as for one of 16 MiB.
 #include "platform/memo/text_units.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's costs as a user meets them, on Qt's offscreen platform, next to
 // a plain Qt window with the same controls (BareWindow):
 //   - CPU from pressing the button with N = 100 to the window painted, for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Soak run: many clicks with random inputs on the offscreen platform. Prints
 // resident memory against the size of the magnitude line as it grows to its
 // capacity and stays there, and what the clicks met on the way.

@@ -1,9 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include "core/fraction_listing.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <numeric>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -84,11 +84,21 @@ void WriteEntry(int i, int numerator, int denominator)
 
 // Coprime[n][d]: whether n and d have no common divisor above 1, for every
 // numerator and denominator a listing meets; worked out by the compiler.
+// (Euclid's algorithm by hand: the library's gcd takes more steps than
+// Clang allows a constant expression.)
 constexpr auto Coprime = [] {
     std::array<std::array<bool, MaxDenominator + 1>, MaxDenominator + 1> table{};
-    for (int n = 0; n <= MaxDenominator; ++n)
-        for (int d = 0; d <= MaxDenominator; ++d)
-            table[n][d] = std::gcd(n, d) == 1;
+    for (int n = 0; n <= MaxDenominator; ++n) {
+        for (int d = 0; d <= MaxDenominator; ++d) {
+            int a = n, b = d;
+            while (b != 0) {
+                const int rest = a % b;
+                a = b;
+                b = rest;
+            }
+            table[n][d] = a == 1;
+        }
+    }
     return table;
 }();
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lists every fraction 0 <= n/d <= 1 with d <= N exactly once (the Farey
 // sequence of order N): row by row by numerator, then in rising order.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The click as a whole, on the offscreen platform: any text in the input box,
 // any sequence of clicks. Nothing may crash or trip a sanitizer; each click
 // shows exactly the listing of the N the reference grammar reads (0 when it
@@ -109,12 +110,15 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
     // From a few lists of N = 100 down to less than one small list.
     form.Memo2->SetCapacity(static_cast<size_t>(data[0]) * 512);
 
+    constexpr size_t MaxClicks = 8;
     std::vector<std::string> inputs(1);
-    for (size_t i = 1; i < size && inputs.size() <= 8; ++i) {
-        if (data[i] == 0xFF)
+    for (size_t i = 1; i < size; ++i) {
+        if (data[i] != 0xFF)
+            inputs.back() += static_cast<char>(data[i]);
+        else if (inputs.size() < MaxClicks)
             inputs.emplace_back();
         else
-            inputs.back() += static_cast<char>(data[i]);
+            break;
     }
     for (const std::string& input : inputs)
         CheckClick(form, input);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every input either converts to the value the plain reference gives, or
 // fails with EConvertError exactly where the reference fails.
 #include "platform/int_conversion.h"

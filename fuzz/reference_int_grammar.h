@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A second, deliberately plain reading of the input box's integer grammar,
 // written separately from the program's conversion so that the fuzzers can
 // hold one against the other: case by case, with the standard library doing

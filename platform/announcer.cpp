@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/announcer.h"
 
 #include <QAccessible>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the program tells screen-reader users without moving their focus:
 // an accessible notification, shown anew with each announcement, which
 // screen readers speak whatever has the focus. It takes no room on screen.

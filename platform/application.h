@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object: Qt's, plus the default exception display for
 // exceptions that leave an event handler.
 #pragma once

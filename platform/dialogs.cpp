@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/dialogs.h"
 
 #include "platform/title_rule.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application's modal dialogs: the plain message and the default
 // exception display. Tests install a DialogHandler to answer them without a
 // person; without one the real dialogs are shown. Either way, while a dialog

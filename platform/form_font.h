@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The font of a form whose layout is stored in pixels. The family the form
 // asks for is seldom installed on Linux, and whatever stands in for it has
 // its own widths; the stored positions bind, so the font is chosen to fit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/int_conversion.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversions between 32-bit integers and their text, as the window's input
 // box needs them.
 #pragma once

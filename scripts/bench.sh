@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the benchmarks and runs them: the listing on its own (Google
 # Benchmark), then the window on Qt's offscreen platform next to a plain Qt
 # window. Installs the Debian packages it needs first.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian package built in BUILD_DIR (default build) with apt, as
 # a user would, starts the program from its menu entry's Exec line on an X
 # display of its own, waits for the window, closes it and removes the package

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages named on the command line that are not
 # installed yet, with apt-get (through sudo when not root).
 set -euo pipefail

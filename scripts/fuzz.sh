@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets with clang (AddressSanitizer and UBSan on) and
 # runs each for SECONDS (default 60) from its seed corpus. Inputs that fail
 # are written to build-fuzz/artifacts/. Installs the Debian packages it needs.
@@ -10,7 +11,7 @@ bash scripts/deps.sh "${BUILD_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" "${FUZZ_PAC
 seconds=${1:-60}
 build_dir=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DORDANEX_FUZZ=ON -DBUILD_TESTING=OFF \
-    -DORDANEX_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    -DORDANEX_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORDANEX_WARNINGS_AS_ERRORS=ON
 cmake --build "$build_dir" -j"$(nproc)" --target fuzz_str_to_int fuzz_click
 
 export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian packages each kind of work needs; sourced by the other scripts.
 # shellcheck disable=SC2034
 BUILD_PACKAGES=(cmake make g++ pkgconf qt6-base-dev qt6-base-dev-tools libgl-dev librsvg2-bin dpkg-dev)

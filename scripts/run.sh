@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Ordanex and starts it. Installs the Debian packages it needs first.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Ordanex with its tests and runs every test. Installs the Debian
 # packages it needs first. BUILD_DIR and CMAKE_ARGS choose another build.
 set -euo pipefail

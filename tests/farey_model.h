@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An independent model of what the listing must give, for the tests: the
 // reduced fractions p/q with 0 < p <= q <= n, compared exactly by
 // cross-multiplication rather than through floating point.

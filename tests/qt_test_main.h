@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // main() for the Qt tests: the program's own application object, so that
 // the tests see the same title and exception display as the program.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A plain second reading of the memo's text units (text_units.h), for the
 // tests: cut the whole text into its list of units once, then look an
 // offset up in the list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ordanex: start the application, create the main form, run until it closes.
 #include "ui/Unit1.h"
 

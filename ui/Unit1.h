@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's one window: the input for the largest denominator, the
 // button that lists the fractions, the count and the two listings.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/memo/caret_model.h"
 
 #include "platform/memo/memo_layout.h"

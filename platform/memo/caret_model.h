@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The caret and the selection of a read-only text, apart from any widget:
 // where the caret and the anchor stand, the x the caret keeps to while it
 // moves up and down, what a word is for the keys and the mouse, and where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/memo/line_layout_index.h"
 
 #include <algorithm>

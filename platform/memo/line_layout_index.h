@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where every line of a text starts, and how wide its pieces are, kept up to
 // date as the text grows so that a view can find what is visible without
 // measuring a whole line. A line is cut into chunks of ChunkSize characters;

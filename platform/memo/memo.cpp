@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/memo/memo.h"
 
 #include <QAccessible>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A read-only multi-line memo: a MemoText model and a view of it that lays
 // out and paints only what is visible, however long the text and its lines
 // grow. The user can focus it, move the caret, select with mouse and

@@ -1,9 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include "platform/memo/memo_accessible.h"
 
 #include "platform/memo/memo.h"
 #include "platform/memo/text_units.h"
 
-#include <QScrollBar>
 
 #include <algorithm>
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a memo presents itself to screen readers: a read-only, multi-line text
 // with its caret, selection and character geometry.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a memo's characters stand: the line index, the width of every
 // character, and the conversions between a column of a line and its x. Lines
 // are laid out in pieces that start at chunk boundaries, so that a view of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text a memo holds, apart from any view of it: lines, whole-text access
 // and a capacity past which the text is refused.
 #pragma once

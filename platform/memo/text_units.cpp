@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/memo/text_units.h"
 
 namespace platform {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The units a screen reader walks a memo's text by: characters, words,
 // lines and the whole text. The units of each kind follow one another
 // without gap or overlap:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keeps what a listing yields, and checks that it comes in the promised
 // order: rows, then the count, then the ordered texts.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The listing done the straightforward way, for the tests to hold the
 // program's listing against: every candidate tested against every value
 // recorded so far, then an exchange sort of adjacent entries, on tables of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/fraction_listing.h"
 
 #include <gtest/gtest.h>

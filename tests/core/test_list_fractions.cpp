@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/farey_model.h"
 #include "tests/core/listing_recorder.h"
 #include "tests/core/reference_listing.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """End-to-end test of Ordanex on a real X display.
 
 Starts its own Xvfb, openbox and accessibility bus, starts the built program as

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Ordanex read by the Orca screen reader on a real X display.
 
 Starts its own Xvfb, openbox, accessibility bus, speech-dispatcher (sending

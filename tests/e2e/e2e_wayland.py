@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Ordanex as a native Wayland client, on a headless Weston of its own.
 
 A Wayland compositor lets no client inject input into another, so the test

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package from the build tree, unpacks it into a temporary
 # root and checks what a desktop needs of it: the program, the menu entry and
 # its Exec line, the icons, the AppStream metadata and the dependencies.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "tests/qt_test_main.h"

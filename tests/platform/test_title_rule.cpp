@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/title_rule.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stored layout with whatever fonts this machine has: every caption
 // keeps inside the room the layout gives it. ctest runs this with the
 // system's fonts, with Carlito hidden and with DejaVu alone, at scale 1 and

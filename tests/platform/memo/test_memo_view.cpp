@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/memo/memo.h"
 #include "tests/qt_test_main.h"
 #include "tests/text_units_model.h"
