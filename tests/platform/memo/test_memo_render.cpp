@@ -1,0 +1,409 @@
+// SPDX-License-Identifier: MIT
+// What a memo puts on the screen, read back from the window system's copy of
+// the window (not a fresh rendering of the widget): ink where each visible
+// character stands and none where the blanks stand, the highlight behind
+// exactly the selected characters, the caret at its column, and the screen
+// following every change. Where characters stand is worked out here from
+// one layout of each whole line; ctest runs it at scale 1 and 2.
+#include "platform/memo/memo.h"
+#include "tests/qt_test_main.h"
+
+#include <QApplication>
+#include <QBackingStore>
+#include <QClipboard>
+#include <QFontMetricsF>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextLayout>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using platform::TMemo;
+
+namespace {
+
+// The room the memo leaves between its viewport's edges and the text.
+constexpr double LeftMargin = 3;
+constexpr double TopMargin = 1;
+
+QFont MemoFont()
+{
+    QFont font(QStringLiteral("Carlito"));
+    font.setPixelSize(11);
+    return font;
+}
+
+std::vector<std::string> LinesOf(const std::string& text)
+{
+    std::vector<std::string> lines(1);
+    for (const char c : text) {
+        if (c == '\n')
+            lines.emplace_back();
+        else
+            lines.back() += c;
+    }
+    return lines;
+}
+
+// Where each column of a line starts, from one layout of the whole line.
+std::vector<double> ColumnXs(const std::string& line)
+{
+    QFont font = MemoFont();
+    font.setKerning(false);
+    QTextLayout layout(QString::fromStdString(line), font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    layout.createLine().setLineWidth(1e6);
+    layout.endLayout();
+    std::vector<double> xs;
+    for (std::size_t column = 0; column <= line.size(); ++column)
+        xs.push_back(layout.lineAt(0).cursorToX(static_cast<int>(column)));
+    return xs;
+}
+
+// The window as the window system holds it: the offscreen platform keeps
+// each window's pixels as an image, which only painting changes. Read in
+// the viewport's coordinates, at any scale.
+QImage ShownImage(TMemo& memo)
+{
+    const auto* image = dynamic_cast<const QImage*>(memo.backingStore()->paintDevice());
+    return image ? image->copy() : QImage();
+}
+
+class Screen {
+public:
+    explicit Screen(TMemo& memo)
+        : image_(ShownImage(memo)),
+          scale_(double(image_.width()) / memo.width()),
+          origin_(memo.viewport()->mapTo(&memo, QPoint(0, 0))),
+          size_(memo.viewport()->size())
+    {
+    }
+
+    QColor At(double x, double y) const
+    {
+        return image_.pixelColor(static_cast<int>((origin_.x() + x) * scale_),
+                                 static_cast<int>((origin_.y() + y) * scale_));
+    }
+
+    // Whether anything dark enough to be text is drawn inside the rectangle.
+    bool InkIn(const QRectF& area) const
+    {
+        if (area.width() <= 0 || area.height() <= 0)
+            return false;
+        const QRectF inside = area.intersected(QRectF(QPointF(0, 0), QSizeF(size_)));
+        for (double y = inside.top(); y < inside.bottom(); y += 1 / scale_)
+            for (double x = inside.left(); x < inside.right(); x += 1 / scale_)
+                if (qGray(At(x, y).rgb()) < 150)
+                    return true;
+        return false;
+    }
+
+private:
+    QImage image_;
+    double scale_;
+    QPoint origin_;
+    QSize size_;
+};
+
+bool ShowAt(TMemo& memo, int width, int height)
+{
+    memo.setFont(MemoFont());
+    memo.resize(width, height);
+    memo.show();
+    return QTest::qWaitForWindowExposed(&memo);
+}
+
+int LineHeight() { return static_cast<int>(std::ceil(QFontMetricsF(MemoFont()).height())); }
+
+QString Where(std::size_t column, const char* what)
+{
+    return QStringLiteral("column %1: %2").arg(column).arg(what);
+}
+
+// What should stand on one line of the view, against what the screen shows:
+// ink in the cell of every visible character that is not a blank, none
+// inside a run of blanks (but for the caret), the highlight behind exactly
+// the selected characters, and with the focus the caret at its column.
+// Returns what is wrong, or nothing.
+struct Expectation {
+    std::size_t selectionStart = 0, selectionEnd = 0;
+    std::optional<std::size_t> caret; // when the memo has the focus
+    QColor highlight;
+    QSize view;
+    double scrollX = 0;
+};
+
+QString CheckLine(const Screen& screen, const std::string& line, std::size_t lineStart, double top,
+                  const Expectation& expected)
+{
+    const std::vector<double> xs = ColumnXs(line);
+    const int lineHeight = LineHeight();
+    const auto xOf = [&](std::size_t column) { return LeftMargin - expected.scrollX + xs[column]; };
+    const auto visible = [&](std::size_t column) {
+        return xOf(column) >= 2 && xOf(column + 1) <= expected.view.width() - 2;
+    };
+    const auto selected = [&](std::size_t column) {
+        return lineStart + column >= expected.selectionStart &&
+               lineStart + column < expected.selectionEnd;
+    };
+    std::optional<double> caretX;
+    if (expected.caret && *expected.caret >= lineStart && *expected.caret <= lineStart + line.size())
+        caretX = xOf(*expected.caret - lineStart);
+
+    for (std::size_t column = 0; column < line.size(); ++column) {
+        if (!visible(column))
+            continue;
+        const bool behindIsHighlight =
+            screen.At((xOf(column) + xOf(column + 1)) / 2, top + 1) == expected.highlight;
+        if (behindIsHighlight != selected(column))
+            return Where(column, selected(column) ? "not highlighted" : "highlighted");
+        if (line[column] != ' ' && !selected(column) &&
+            !screen.InkIn(QRectF(xOf(column), top, xOf(column + 1) - xOf(column), lineHeight)))
+            return Where(column, "no ink");
+    }
+    // Runs of blanks, unselected and in view, with the caret's column cut out.
+    for (std::size_t start = 0; start < line.size();) {
+        std::size_t end = start;
+        while (end < line.size() && line[end] == ' ' && !selected(end) && visible(end))
+            ++end;
+        if (end == start) {
+            ++start;
+            continue;
+        }
+        double left = xOf(start) + 1.5;
+        double right = xOf(end) - 1.5;
+        std::vector<QRectF> parts;
+        if (caretX && *caretX > left - 2 && *caretX < right + 2) {
+            parts.emplace_back(left, top, *caretX - 1.5 - left, lineHeight);
+            parts.emplace_back(*caretX + 1.5, top, right - *caretX - 1.5, lineHeight);
+        } else {
+            parts.emplace_back(left, top, right - left, lineHeight);
+        }
+        for (const QRectF& part : parts)
+            if (screen.InkIn(part))
+                return Where(start, "ink among blanks");
+        start = end;
+    }
+    if (caretX && *caretX > 2 && *caretX < expected.view.width() - 2 &&
+        !screen.InkIn(QRectF(*caretX - 1.5, top + 2, 3, lineHeight - 4)))
+        return Where(*expected.caret - lineStart, "no caret");
+    return {};
+}
+
+} // namespace
+
+class TestMemoRender : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theScreenShowsTheVisibleText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("scrollX"); // in thousandths of the range
+        QTest::addColumn<int>("firstLine");
+        QTest::addColumn<int>("selectionStart");
+        QTest::addColumn<int>("selectionEnd");
+        QTest::addColumn<bool>("focus");
+
+        QString rows;
+        for (int n = 1; n <= 30; ++n) {
+            for (int d = n + 1; d < n + 40; ++d)
+                rows += QStringLiteral("(%1/%2)   ").arg(n).arg(d);
+            rows += '\n';
+        }
+        QString line;
+        for (int d = 2; d < 200; ++d)
+            line += QStringLiteral("  (1/%1)").arg(d);
+        QTest::newRow("rows from the top") << rows << 0 << 0 << 0 << 0 << false;
+        QTest::newRow("rows scrolled down") << rows << 0 << 12 << 0 << 0 << false;
+        QTest::newRow("rows far to the right") << rows << 1000 << 5 << 0 << 0 << false;
+        QTest::newRow("a selection over two lines") << rows << 0 << 0 << 20 << 420 << false;
+        QTest::newRow("the caret") << rows << 0 << 0 << 14 << 14 << true;
+        QTest::newRow("a long line's middle") << line << 500 << 0 << 0 << 0 << false;
+        QTest::newRow("a long line's end, selected") << line << 1000 << 0 << 1500 << 1700 << true;
+    }
+
+    void theScreenShowsTheVisibleText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, scrollX);
+        QFETCH(int, firstLine);
+        QFETCH(int, selectionStart);
+        QFETCH(int, selectionEnd);
+        QFETCH(bool, focus);
+        const std::string model = text.toStdString();
+
+        TMemo memo;
+        QVERIFY(ShowAt(memo, 320, 140));
+        memo.SetText(model);
+        memo.SetSelection(selectionStart, selectionEnd);
+        scrollX = int(std::lround(memo.horizontalScrollBar()->maximum() * (scrollX / 1000.0)));
+        memo.horizontalScrollBar()->setValue(scrollX);
+        memo.verticalScrollBar()->setValue(firstLine);
+        QCOMPARE(memo.verticalScrollBar()->value(), firstLine);
+        if (focus) {
+            memo.activateWindow();
+            memo.setFocus();
+            QVERIFY(QTest::qWaitFor([&] { return memo.hasFocus(); }));
+        }
+        QApplication::processEvents();
+
+        Expectation expected;
+        expected.selectionStart = std::size_t(selectionStart);
+        expected.selectionEnd = std::size_t(selectionEnd);
+        if (focus)
+            expected.caret = memo.CaretPosition();
+        expected.highlight = memo.palette().color(QPalette::Highlight);
+        expected.view = memo.viewport()->size();
+        expected.scrollX = scrollX;
+        const int lineHeight = LineHeight();
+        const std::vector<std::string> lines = LinesOf(model);
+        QString wrong;
+        int checkedLines = 0;
+        const bool shown = QTest::qWaitFor([&] {
+            const Screen screen(memo);
+            std::size_t lineStart = 0;
+            for (int i = 0; i < firstLine; ++i)
+                lineStart += lines[i].size() + 1;
+            checkedLines = 0;
+            for (int line = firstLine; line < int(lines.size()); ++line) {
+                const double top = TopMargin + (line - firstLine) * lineHeight;
+                if (top + lineHeight > expected.view.height())
+                    break;
+                wrong = CheckLine(screen, lines[line], lineStart, top, expected);
+                if (!wrong.isEmpty()) {
+                    wrong = QStringLiteral("line %1, ").arg(line) + wrong;
+                    return false;
+                }
+                ++checkedLines;
+                lineStart += lines[line].size() + 1;
+            }
+            return true;
+        }, 3000);
+        if (!shown && qEnvironmentVariableIsSet("ORDANEX_RENDER_DUMP"))
+            ShownImage(memo).save(qEnvironmentVariable("ORDANEX_RENDER_DUMP"));
+        QVERIFY2(shown, qPrintable(wrong));
+        // Every line that fits the view was looked at.
+        QCOMPARE(checkedLines, std::min<int>(int(lines.size()) - firstLine,
+                                             (expected.view.height() - int(TopMargin)) / lineHeight));
+    }
+
+    void theScreenFollowsEveryChange()
+    {
+        TMemo memo;
+        QVERIFY(ShowAt(memo, 320, 140));
+        QString wrong;
+        const auto shows = [&](const std::string& line) {
+            return QTest::qWaitFor([&] {
+                Expectation expected;
+                if (memo.hasFocus())
+                    expected.caret = memo.CaretPosition();
+                expected.highlight = memo.palette().color(QPalette::Highlight);
+                expected.view = memo.viewport()->size();
+                wrong = CheckLine(Screen(memo), line, 0, TopMargin, expected);
+                return wrong.isEmpty();
+            }, 3000);
+        };
+        memo.SetText("(1/2)      (1/3)");
+        QVERIFY2(shows("(1/2)      (1/3)"), qPrintable(wrong));
+        memo.SetText("      (2/3)      ");
+        QVERIFY2(shows("      (2/3)      "), qPrintable(wrong));
+        memo.AppendText("(3/4)");
+        QVERIFY2(shows("      (2/3)      (3/4)"), qPrintable(wrong));
+        memo.Clear();
+        QVERIFY2(shows("                      "), qPrintable(wrong));
+        memo.AddLine("(4/5)");
+        QVERIFY2(shows("(4/5)"), qPrintable(wrong));
+    }
+
+    void aNewTextStartsAtTheTopLeft()
+    {
+        TMemo memo;
+        QVERIFY(ShowAt(memo, 200, 100));
+        std::string text;
+        for (int i = 0; i < 100; ++i)
+            text += std::string(300, 'x') + "\n";
+        memo.SetText(text);
+        memo.verticalScrollBar()->setValue(50);
+        memo.horizontalScrollBar()->setValue(400);
+        memo.SetText(text);
+        QCOMPARE(memo.verticalScrollBar()->value(), 0);
+        QCOMPARE(memo.horizontalScrollBar()->value(), 0);
+    }
+
+    void aNewFontIsTakenUp()
+    {
+        TMemo memo;
+        QVERIFY(ShowAt(memo, 200, 100));
+        memo.SetText(std::string(400, 'x'));
+        const int range = memo.horizontalScrollBar()->maximum();
+        QFont larger = MemoFont();
+        larger.setPixelSize(22);
+        memo.setFont(larger);
+        QVERIFY(memo.horizontalScrollBar()->maximum() > range + 1000);
+        const double expected = QFontMetricsF(larger).horizontalAdvance(QString(10, 'x'));
+        QVERIFY(std::abs(memo.CharacterRect(10).x() - LeftMargin - expected) <= 1.5);
+    }
+
+    void copyPutsExactlyTheSelectionOnTheClipboard_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("mouse drag") << "drag";
+        QTest::newRow("Shift+click") << "shift-click";
+        QTest::newRow("keyboard") << "keys";
+    }
+
+    void copyPutsExactlyTheSelectionOnTheClipboard()
+    {
+        QFETCH(QString, how);
+        const std::string line = "  (1/5)  (1/4)  (1/3)  (2/5)";
+        TMemo memo;
+        QVERIFY(ShowAt(memo, 400, 60));
+        memo.SetText(line);
+        memo.activateWindow();
+        memo.setFocus();
+        const std::vector<double> xs = ColumnXs(line);
+        // Points a quarter into columns 9 and 21, found from the whole line.
+        const auto point = [&](std::size_t column) {
+            return QPoint(int(LeftMargin + xs[column] + (xs[column + 1] - xs[column]) / 4),
+                          int(TopMargin + LineHeight() / 2));
+        };
+        QWidget* view = memo.viewport();
+        if (how == "drag") {
+            QTest::mousePress(view, Qt::LeftButton, {}, point(9));
+            QTest::mouseMove(view, point(21));
+            QTest::mouseRelease(view, Qt::LeftButton, {}, point(21));
+        } else if (how == "shift-click") {
+            QTest::mouseClick(view, Qt::LeftButton, {}, point(9));
+            QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, point(21));
+        } else {
+            QTest::mouseClick(view, Qt::LeftButton, {}, point(9));
+            for (int i = 0; i < 12; ++i)
+                QTest::keyClick(&memo, Qt::Key_Right, Qt::ShiftModifier);
+        }
+        QApplication::clipboard()->clear();
+        QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("(1/4)  (1/3)"));
+    }
+
+    void theTextMayFillItsCapacityExactly()
+    {
+        TMemo memo;
+        memo.SetCapacity(12);
+        memo.SetText(std::string(12, 'x'));
+        QCOMPARE(memo.Text().size(), std::size_t{12});
+        QVERIFY_THROWS_EXCEPTION(platform::EMemoCapacityError, memo.SetText(std::string(13, 'y')));
+        QCOMPARE(memo.Text(), std::string(12, 'x'));
+    }
+};
+
+ORDANEX_QTEST_MAIN(TestMemoRender)
+#include "test_memo_render.moc"
