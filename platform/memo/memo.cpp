@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/memo/memo.h"
 
+#include "platform/memo/text_change_event.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -8,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 #include <QTextLayout>
 #include <QTimerEvent>
@@ -89,8 +92,15 @@ void TMemo::EndUpdate()
 
 void TMemo::TextReplaced()
 {
-    if (!replaced_ && QAccessible::isActive())
-        replacedText_ = Latin1(Text());
+    // What the view last presented, kept until it catches up: a new text
+    // equal to it changes nothing on screen, and screen readers are told only
+    // of the range that differs.
+    if (replaced_)
+        return;
+    const std::string_view shown =
+        std::string_view(Text()).substr(0, std::min(appendedFrom_, Text().size()));
+    presentedText_.assign(shown);
+    presentedCaret_ = caret_;
 }
 
 void TMemo::IndexReplacedText()
@@ -110,33 +120,56 @@ void TMemo::IndexAppendedText(std::size_t before)
     Present();
 }
 
+void TMemo::Tell(const TextChange& change, std::string_view before)
+{
+    if (QAccessible::isActive()) {
+        const std::unique_ptr<QAccessibleEvent> event = TextChangeEvent(this, change, before, Text());
+        QAccessible::updateAccessibility(event.get());
+    }
+}
+
 void TMemo::Present()
 {
     if (updateDepth_ > 0)
         return;
-    if (replaced_) {
+    if (std::exchange(replaced_, false)) {
+        appendedFrom_ = NothingAppended;
+        const std::string before = std::exchange(presentedText_, {});
+        const std::optional<TextChange> change = ChangeBetween(before, Text());
+        if (!change) {
+            // The same text again: the caret, the selection and the view
+            // stay as they were, and nothing is repainted.
+            caret_ = presentedCaret_;
+            return;
+        }
         UpdateScrollBars();
         verticalScrollBar()->setValue(0);
         horizontalScrollBar()->setValue(0);
-        if (QAccessible::isActive()) {
-            QAccessibleTextUpdateEvent changed(this, 0, std::exchange(replacedText_, {}),
-                                               Latin1(Text()));
-            QAccessible::updateAccessibility(&changed);
-        }
-    } else if (appendedFrom_ < Text().size()) {
-        UpdateScrollBars();
-        if (QAccessible::isActive()) {
-            QAccessibleTextInsertEvent inserted(
-                this, static_cast<int>(appendedFrom_),
-                Latin1(std::string_view(Text()).substr(appendedFrom_)));
-            QAccessible::updateAccessibility(&inserted);
-        }
-    } else {
+        Tell(*change, before);
+        viewport()->update();
         return;
     }
-    replaced_ = false;
-    appendedFrom_ = NothingAppended;
-    viewport()->update();
+    if (appendedFrom_ >= Text().size()) {
+        appendedFrom_ = NothingAppended;
+        return;
+    }
+    const std::size_t from = std::exchange(appendedFrom_, NothingAppended);
+    UpdateScrollBars();
+    Tell({from, 0, Text().size() - from}, std::string_view(Text()).substr(0, from));
+    // Only where the new text shows: from its first character to the end of
+    // that row, and the rows of any lines it added.
+    const int line = layout_.LineOf(from);
+    const int top = TopMargin + (line - verticalScrollBar()->value()) * layout_.LineHeight();
+    const double x = LeftMargin - horizontalScrollBar()->value() +
+                     layout_.XOfColumn(line, layout_.ColumnOf(line, from));
+    const QRect view = viewport()->rect();
+    QRegion area(QRect(QPoint(static_cast<int>(std::floor(x)) - 1, top),
+                       QPoint(view.right(), top + layout_.LineHeight() - 1)));
+    if (layout_.LineCount() - 1 > line)
+        area += QRect(QPoint(0, top + layout_.LineHeight()), view.bottomRight());
+    area &= view;
+    if (!area.isEmpty())
+        viewport()->update(area);
 }
 
 // --- Geometry -----------------------------------------------------------------

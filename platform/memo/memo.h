@@ -10,6 +10,7 @@
 #include "platform/memo/caret_model.h"
 #include "platform/memo/memo_layout.h"
 #include "platform/memo/memo_text.h"
+#include "platform/memo/text_change.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -87,6 +88,8 @@ private:
     void TextReplaced();
     void IndexReplacedText();
     void IndexAppendedText(std::size_t before);
+    // Tells screen readers of a change from the text before.
+    void Tell(const TextChange& change, std::string_view before);
     // Brings scroll bars, screen and screen readers up to date with the text.
     void Present();
     void UpdateScrollBars();
@@ -105,8 +108,10 @@ private:
     static constexpr std::size_t NothingAppended = std::string::npos;
     bool replaced_ = false;
     std::size_t appendedFrom_ = NothingAppended;
-    // The text before the pending replacement, for screen readers.
-    QString replacedText_;
+    // The text and caret the view last presented, while a replacement waits
+    // to be presented.
+    std::string presentedText_;
+    CaretModel presentedCaret_;
 
     bool selecting_ = false;
     // While a drag selection is held outside the view, the view keeps

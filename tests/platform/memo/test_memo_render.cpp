@@ -334,9 +334,66 @@ private slots:
         memo.SetText(text);
         memo.verticalScrollBar()->setValue(50);
         memo.horizontalScrollBar()->setValue(400);
-        memo.SetText(text);
+        memo.SetText(text + "x");
         QCOMPARE(memo.verticalScrollBar()->value(), 0);
         QCOMPARE(memo.horizontalScrollBar()->value(), 0);
+    }
+
+    // A memo that is given the text it already shows changes nothing, not
+    // even the caret or the place it is scrolled to, and paints nothing; an
+    // append paints only if it shows.
+    void onlyWhatChangesIsPainted_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("paints");
+        QTest::newRow("the same rows again") << "same" << false;
+        QTest::newRow("other rows") << "other" << true;
+        QTest::newRow("an append far right of the view") << "append far" << false;
+        QTest::newRow("an append in view") << "append near" << true;
+    }
+
+    void onlyWhatChangesIsPainted()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, paints);
+        class PaintCounter : public QObject {
+        public:
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                paints += event->type() == QEvent::Paint;
+                return false;
+            }
+        } counter;
+        TMemo memo;
+        QVERIFY(ShowAt(memo, 300, 100));
+        std::string rows;
+        for (int n = 1; n <= 20; ++n)
+            rows += "(" + std::to_string(n) + "/" + std::to_string(n + 1) + ")   (" +
+                    std::to_string(n) + "/" + std::to_string(n + 2) + ")   \n";
+        const std::string line(4000, ' ');
+        memo.SetText(change.startsWith("append") ? (change == "append far" ? line : "(1/2)") : rows);
+        memo.SetSelection(3, 12);
+        memo.verticalScrollBar()->setValue(2);
+        QApplication::processEvents();
+        memo.viewport()->installEventFilter(&counter);
+        {
+            platform::MemoUpdate update(memo);
+            if (change == "same" || change == "other") {
+                memo.Clear();
+                memo.AddLine(change == "same" ? rows.substr(0, rows.size() - 1) : "(1/3)");
+            } else {
+                memo.AppendText("  (1/3)");
+            }
+        }
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        QCOMPARE(counter.paints > 0, paints);
+        if (change == "same") {
+            QCOMPARE(memo.SelectionStart(), std::size_t{3});
+            QCOMPARE(memo.SelectionEnd(), std::size_t{12});
+            QCOMPARE(memo.verticalScrollBar()->value(), 2);
+        }
     }
 
     void aNewFontIsTakenUp()

@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: MIT
+// What screen readers get of a memo: where each character stands on the
+// screen and which character stands at a point, against one layout of the
+// whole line worked out here; and the events that tell them of changes.
+#include "platform/memo/memo.h"
+#include "platform/memo/text_change_event.h"
+#include "tests/qt_test_main.h"
+
+#include <QAccessible>
+#include <QFontMetricsF>
+#include <QScrollBar>
+#include <QTextLayout>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+using platform::TMemo;
+
+namespace {
+
+constexpr double LeftMargin = 3;
+constexpr double TopMargin = 1;
+
+QFont MemoFont()
+{
+    QFont font(QStringLiteral("Carlito"));
+    font.setPixelSize(11);
+    return font;
+}
+
+double ColumnX(const std::string& line, std::size_t column)
+{
+    QFont font = MemoFont();
+    font.setKerning(false);
+    QTextLayout layout(QString::fromStdString(line), font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    layout.createLine().setLineWidth(1e6);
+    layout.endLayout();
+    return layout.lineAt(0).cursorToX(static_cast<int>(column));
+}
+
+} // namespace
+
+class TestMemoAccessible : public QObject {
+    Q_OBJECT
+
+private slots:
+    void charactersStandWhereTheScreenShowsThem_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("scrollX");
+        QTest::addColumn<int>("firstLine");
+        QTest::newRow("the first character") << 0 << 0 << 0 << 0;
+        QTest::newRow("inside the first line") << 0 << 17 << 0 << 0;
+        QTest::newRow("a later line") << 3 << 9 << 0 << 0;
+        QTest::newRow("scrolled down") << 6 << 4 << 0 << 4;
+        QTest::newRow("past the first piece, scrolled right") << 2 << 300 << 1000 << 0;
+        QTest::newRow("far right, scrolled both ways") << 7 << 380 << 1400 << 5;
+    }
+
+    void charactersStandWhereTheScreenShowsThem()
+    {
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(int, scrollX);
+        QFETCH(int, firstLine);
+        std::vector<std::string> lines;
+        std::string text;
+        for (int n = 1; n <= 12; ++n) {
+            std::string row;
+            for (int d = n + 1; d < n + 50; ++d)
+                row += "(" + std::to_string(n) + "/" + std::to_string(d) + ")   ";
+            lines.push_back(row);
+            text += row + "\n";
+        }
+        TMemo memo;
+        memo.setFont(MemoFont());
+        memo.resize(300, 120);
+        memo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        memo.SetText(text);
+        memo.horizontalScrollBar()->setValue(scrollX);
+        memo.verticalScrollBar()->setValue(firstLine);
+        QCOMPARE(memo.horizontalScrollBar()->value(), scrollX);
+
+        std::size_t offset = std::size_t(column);
+        for (int i = 0; i < line; ++i)
+            offset += lines[i].size() + 1;
+        const int lineHeight = static_cast<int>(std::ceil(QFontMetricsF(MemoFont()).height()));
+        const double left = LeftMargin - scrollX + ColumnX(lines[line], column);
+        const double right = LeftMargin - scrollX + ColumnX(lines[line], column + 1);
+        const double top = TopMargin + (line - firstLine) * lineHeight;
+        const QPoint viewport = memo.viewport()->mapToGlobal(QPoint(0, 0));
+
+        QAccessibleTextInterface* accessible =
+            QAccessible::queryAccessibleInterface(&memo)->textInterface();
+        const QRect rect = accessible->characterRect(static_cast<int>(offset));
+        QVERIFY2(std::abs(rect.x() - (viewport.x() + left)) < 1 &&
+                     std::abs(rect.right() + 1 - (viewport.x() + right)) <= 1.5 &&
+                     rect.y() == viewport.y() + int(top) && rect.height() == lineHeight,
+                 qPrintable(QStringLiteral("rect %1,%2 %3x%4; expected x %5 to %6, y %7")
+                                .arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height())
+                                .arg(viewport.x() + left).arg(viewport.x() + right)
+                                .arg(viewport.y() + top)));
+        // The point a quarter into the character, found from the layout.
+        const QPoint inside(viewport.x() + int(left + (right - left) / 4),
+                            viewport.y() + int(top + lineHeight / 2));
+        QCOMPARE(accessible->offsetAtPoint(inside), static_cast<int>(offset));
+        // A point outside the memo holds no character.
+        QCOMPARE(accessible->offsetAtPoint(viewport - QPoint(20, 20)), -1);
+    }
+
+    void changesAreToldAsTheRangeThatDiffers()
+    {
+        QObject memo;
+        const std::string before = "(0/1)   \n(1/1)   (1/2)   \n";
+        const std::string after = "(0/1)   \n(1/1)   (1/2)   (1/3)   \n";
+        {
+            const auto event = platform::TextChangeEvent(&memo, {25, 0, 8}, before, after);
+            QCOMPARE(event->type(), QAccessible::TextInserted);
+            const auto* inserted = static_cast<QAccessibleTextInsertEvent*>(event.get());
+            QCOMPARE(inserted->changePosition(), 25);
+            QCOMPARE(inserted->textInserted(), QStringLiteral("(1/3)   "));
+        }
+        {
+            const auto event = platform::TextChangeEvent(&memo, {25, 8, 0}, after, before);
+            QCOMPARE(event->type(), QAccessible::TextRemoved);
+            const auto* removed = static_cast<QAccessibleTextRemoveEvent*>(event.get());
+            QCOMPARE(removed->changePosition(), 25);
+            QCOMPARE(removed->textRemoved(), QStringLiteral("(1/3)   "));
+        }
+        {
+            const auto event = platform::TextChangeEvent(&memo, {3, 1, 2}, "(1/2)", "(1/12)");
+            QCOMPARE(event->type(), QAccessible::TextUpdated);
+            const auto* updated = static_cast<QAccessibleTextUpdateEvent*>(event.get());
+            QCOMPARE(updated->changePosition(), 3);
+            QCOMPARE(updated->textRemoved(), QStringLiteral("2"));
+            QCOMPARE(updated->textInserted(), QStringLiteral("12"));
+        }
+    }
+};
+
+ORDANEX_QTEST_MAIN(TestMemoAccessible)
+#include "test_memo_accessible.moc"
