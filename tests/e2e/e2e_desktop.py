@@ -571,6 +571,44 @@ def desktop_checks(run, w, pid, shots, processes):
         equal(w.read(w.memo2), line, "Memo2 after Enter and Space on the button")
     run.check("Enter in Edit1 presses nothing; Enter and Space on the button do", keys_on_button)
 
+    def text_events_carry_only_the_change():
+        nonlocal line
+        from gi.repository import GLib
+        events = []
+
+        def heard(event):
+            events.append((event.type, event.source, event.detail1, event.any_data))
+        kinds = ("object:text-changed:insert", "object:text-changed:delete")
+        w.at.Registry.registerEventListener(heard, *kinds)
+
+        def pump(condition):
+            def check():
+                while GLib.MainContext.default().iteration(False):
+                    pass
+                return condition()
+            return check
+        try:
+            click_with(7)
+            before_a = len(line)
+            del events[:]
+            # Click A, then click B: B's insert into Memo2 comes after
+            # anything click A told of Memo1.
+            click_with(7)
+            click_with(7)
+            memo2_inserts = lambda: [e for e in events if e[1] == w.memo2 and e[0].endswith("insert")]
+            wait_for(pump(lambda: len(memo2_inserts()) >= 2), 10, "Memo2's two inserts")
+            first, second = memo2_inserts()[:2]
+            equal((first[2], first[3]), (before_a, expected_line(7)), "click A's insert into Memo2")
+            equal(second[2], before_a + len(expected_line(7)), "click B's insert offset")
+            until_b = events[:events.index(second)]
+            equal([e[0] for e in until_b if e[1] == w.memo1], [], "events for Memo1 showing the same rows")
+            equal([e[0] for e in until_b if e[1] == w.memo2 and not e[0].endswith("insert")], [],
+                  "anything but inserts for Memo2")
+        finally:
+            w.at.Registry.deregisterEventListener(heard, *kinds)
+    run.check("screen readers hear only what changed: nothing for the same rows, the appended list",
+              text_events_carry_only_the_change)
+
     def seven_for_the_docs():
         enter_and_click(w, "7")
         wait_for(lambda: w.label2.name == "19 Rational numbers found", 5, "Label2 for N = 7")
