@@ -71,6 +71,8 @@ void CheckClick(TForm1& form, const std::string& input)
         Fail("Label2 does not hold the count", input);
 
     const std::string& memo2 = form.Memo2->Text();
+    if (memo2.size() > form.Memo2->Capacity())
+        Fail("Memo2 holds more than its capacity", input);
     if (memo2.compare(0, memo2Before.size(), memo2Before) != 0)
         Fail("Memo2 lost text", input);
     const std::string added = memo2.substr(memo2Before.size());

@@ -12,17 +12,19 @@ seconds=${1:-60}
 build_dir=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DORDANEX_FUZZ=ON -DBUILD_TESTING=OFF \
     -DORDANEX_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORDANEX_WARNINGS_AS_ERRORS=ON
-cmake --build "$build_dir" -j"$(nproc)" --target fuzz_str_to_int fuzz_click
+cmake --build "$build_dir" -j"$(nproc)" --target fuzz_str_to_int fuzz_click fuzz_memo_view
 
 export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p "$build_dir/artifacts"
-for target in str_to_int click; do
+for target in str_to_int click memo_view; do
     # New inputs go to a corpus in the build tree; the seeds stay as they are.
     corpus=$build_dir/corpus/$target
     mkdir -p "$corpus"
     echo "== fuzz_$target for ${seconds}s =="
-    "$build_dir/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
+    dictionary=()
+    [ -f "fuzz/$target.dict" ] && dictionary=(-dict="fuzz/$target.dict")
+    "$build_dir/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 "${dictionary[@]}" \
         -artifact_prefix="$build_dir/artifacts/$target-" "$corpus" "fuzz/corpus/$target" 2>&1 |
         grep -vE '^#[0-9]+[[:space:]]+(NEW|REDUCE|pulse)' || { echo "fuzz_$target failed"; exit 1; }
 done

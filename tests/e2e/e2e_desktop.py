@@ -317,9 +317,11 @@ def desktop_checks(run, w, pid, shots, processes):
         equal([t.name for t in w.labelled_by(w.memo2)], [w.label3.name], "Memo2 labelled by")
         equal(w.memo1.name, "Fractions by numerator", "Memo1 name")
         equal(w.button1.name, "Click here to show the rationals", "Button1 name")
-        if not w.memo1.getState().contains(w.at.STATE_READ_ONLY) and \
-                w.memo1.getState().contains(w.at.STATE_EDITABLE):
-            raise AssertionError("Memo1 is announced as editable")
+        for memo in (w.memo1, w.memo2):
+            if not memo.getState().contains(w.at.STATE_READ_ONLY):
+                raise AssertionError("%s is not announced as read-only" % memo.name)
+            if memo.getState().contains(w.at.STATE_EDITABLE):
+                raise AssertionError("%s is announced as editable" % memo.name)
     run.check("accessible names and relations", accessible_names)
 
     line = ""
@@ -556,19 +558,17 @@ def desktop_checks(run, w, pid, shots, processes):
         click_at(*w.centre(w.edit1))
         key("ctrl+a")
         type_text("2")
-        key("Return")  # Enter in the input box presses nothing
-        time.sleep(0.3)
-        equal(w.label2.name, "5 Rational numbers found", "Label2 after Enter in Edit1")
-        equal(w.read(w.memo2), line, "Memo2 after Enter in Edit1")
+        key("Return")  # Enter in the input box presses nothing...
         key("Tab")
         wait_for(lambda: w.focused() == w.button1, 5, "focus on the button")
-        key("Return")
+        key("Return")  # ...Enter on the button does, once
         wait_for(lambda: w.label2.name == "3 Rational numbers found", 5, "Label2 after Enter")
         line += expected_line(2)
+        # Had Enter in the box pressed the button, its list would be here too.
+        wait_for(lambda: w.read(w.memo2) == line, 5, "Memo2 with one list for N = 2")
         key("space")
-        time.sleep(0.3)
         line += expected_line(2)
-        equal(w.read(w.memo2), line, "Memo2 after Enter and Space on the button")
+        wait_for(lambda: w.read(w.memo2) == line, 5, "Memo2 after Space on the button")
     run.check("Enter in Edit1 presses nothing; Enter and Space on the button do", keys_on_button)
 
     def text_events_carry_only_the_change():

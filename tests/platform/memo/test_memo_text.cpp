@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "platform/memo/memo_text.h"
+#include "tests/farey_model.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using platform::EMemoCapacityError;
 using platform::MemoText;
@@ -53,7 +56,14 @@ TEST(MemoText, AddingLinesIsNotHeldToTheCapacity)
 
 TEST(MemoText, DefaultCapacityHoldsFiveHundredListsOfAHundred)
 {
-    EXPECT_GE(MemoText().Capacity(), 16u << 20);
+    // The magnitude line after 500 clicks with N = 100, as the window appends it.
+    std::string list;
+    for (const std::string& text : farey_model::Ordered(100))
+        list += "  " + text;
+    MemoText memo;
+    for (int click = 0; click < 500; ++click)
+        ASSERT_NO_THROW(memo.Append(list)) << "click " << click + 1;
+    EXPECT_EQ(memo.Text().size(), 500 * list.size());
 }
 
 } // namespace

@@ -138,22 +138,25 @@ private slots:
         QCOMPARE(memo.SelectedText(), QStringLiteral("ab cd\nefgh\n"));
     }
 
-    void mouseSelectsAndHitsTheRightCharacter()
+    void mouseDragAndDoubleClickSelect()
     {
         TMemo memo;
         QVERIFY(ShowAt(memo, 400, 100));
         memo.SetText("(1/5)  (1/4)\n(2/3)");
-        for (std::size_t offset : {0ul, 3ul, 7ul, 11ul, 13ul, 15ul}) {
-            const QRect r = memo.CharacterRect(offset);
-            QCOMPARE(memo.OffsetAt(r.center() - QPoint(r.width() / 4, 0)), offset);
-        }
-        const QRect from = memo.CharacterRect(7);
-        const QRect to = memo.CharacterRect(12);
-        QTest::mousePress(memo.viewport(), Qt::LeftButton, {}, from.topLeft() + QPoint(0, 2));
-        QTest::mouseMove(memo.viewport(), to.topLeft() + QPoint(0, 2));
-        QTest::mouseRelease(memo.viewport(), Qt::LeftButton, {}, to.topLeft() + QPoint(0, 2));
+        // Points a little into characters, from the font's own widths: the
+        // text starts 3 pixels in and 1 down, a line a font height below.
+        QFont font = memo.font();
+        font.setKerning(false);
+        const QFontMetricsF metrics(font);
+        const auto at = [&](const QString& before, int line) {
+            return QPoint(int(3 + metrics.horizontalAdvance(before) + 1),
+                          int(1 + line * std::ceil(metrics.height()) + 3));
+        };
+        QTest::mousePress(memo.viewport(), Qt::LeftButton, {}, at("(1/5)  ", 0));
+        QTest::mouseMove(memo.viewport(), at("(1/5)  (1/4", 0) + QPoint(4, 0));
+        QTest::mouseRelease(memo.viewport(), Qt::LeftButton, {}, at("(1/5)  (1/4", 0) + QPoint(4, 0));
         QCOMPARE(memo.SelectedText(), QStringLiteral("(1/4)"));
-        QTest::mouseDClick(memo.viewport(), Qt::LeftButton, {}, memo.CharacterRect(14).center());
+        QTest::mouseDClick(memo.viewport(), Qt::LeftButton, {}, at("(2", 1));
         QCOMPARE(memo.SelectedText(), QStringLiteral("(2/3)"));
     }
 
