@@ -239,48 +239,61 @@ void TMemo::EnsureVisible(std::size_t offset)
 
 // --- Painting -------------------------------------------------------------------
 
-void TMemo::paintEvent(QPaintEvent*)
+void TMemo::paintEvent(QPaintEvent* event)
 {
+    // Shaped text depends on the scale it was shaped for.
+    if (viewport()->devicePixelRatioF() != shapedForScale_) {
+        layout_.DropShapedText();
+        shapedForScale_ = viewport()->devicePixelRatioF();
+    }
     QPainter painter(viewport());
     const QPalette& colours = palette();
     painter.setPen(colours.color(QPalette::Text));
 
     const int lineHeight = layout_.LineHeight();
     const int first = verticalScrollBar()->value();
-    const int last = std::min(LineCount() - 1, first + viewport()->height() / lineHeight + 1);
+    const QRect area = event->rect();
+    const int firstPainted = first + std::max(0, (area.top() - TopMargin) / lineHeight);
+    const int last = std::min(LineCount() - 1, first + (area.bottom() - TopMargin) / lineHeight);
     const int scrollX = horizontalScrollBar()->value();
-    const double left = scrollX - LeftMargin; // the line's x at the viewport's left edge
-    const double right = left + viewport()->width();
+    // The line's x at the left and right edges of what is painted.
+    const double left = scrollX - LeftMargin + area.left();
+    const double right = scrollX - LeftMargin + area.right() + 1;
     const std::size_t selectionStart = SelectionStart();
     const std::size_t selectionEnd = std::min(SelectionEnd(), Text().size());
+    const bool caretShown = hasFocus();
+    const int caretLine = layout_.LineOf(CaretPosition());
 
-    for (int line = first; line <= last; ++line) {
-        const std::size_t from = layout_.PieceStartAtX(line, left);
-        const std::size_t to = layout_.PieceStartAtX(line, right) + Chunk;
-        const MemoLayout::Piece segment = layout_.LayOut(line, from, to);
-        const std::size_t segmentStart = layout_.LineStart(line) + segment.column;
-        const std::size_t segmentEnd = layout_.LineStart(line) + segment.end;
-
-        QList<QTextLayout::FormatRange> selection;
-        const std::size_t selectedFrom = std::max(selectionStart, segmentStart);
-        const std::size_t selectedTo = std::min(selectionEnd, segmentEnd);
-        if (selectedFrom < selectedTo) {
-            QTextLayout::FormatRange range;
-            range.start = static_cast<int>(selectedFrom - segmentStart);
-            range.length = static_cast<int>(selectedTo - selectedFrom);
-            range.format.setBackground(colours.highlight());
-            range.format.setForeground(colours.highlightedText());
-            selection.append(range);
-        }
-        const QPointF origin(LeftMargin + segment.x - scrollX,
-                             TopMargin + (line - first) * lineHeight);
-        segment.layout->draw(&painter, origin, selection);
-
-        if (hasFocus() && layout_.LineOf(CaretPosition()) == line) {
-            const std::size_t column = layout_.ColumnOf(line, CaretPosition());
-            if (column >= segment.column && column <= segment.end)
-                segment.layout->drawCursor(&painter, origin,
-                                           static_cast<int>(column - segment.column), 1);
+    for (int line = firstPainted; line <= last; ++line) {
+        const std::size_t length = layout_.LineLength(line);
+        const std::size_t firstChunk = layout_.PieceStartAtX(line, left) / Chunk;
+        const std::size_t lastChunk =
+            std::min(layout_.PieceStartAtX(line, right) / Chunk, length == 0 ? 0 : (length - 1) / Chunk);
+        const double top = TopMargin + (line - first) * lineHeight;
+        const std::size_t lineStart = layout_.LineStart(line);
+        for (std::size_t chunk = firstChunk; chunk <= lastChunk; ++chunk) {
+            const std::size_t chunkStart = lineStart + chunk * Chunk;
+            const std::size_t chunkEnd = lineStart + std::min(length, (chunk + 1) * Chunk);
+            QList<QTextLayout::FormatRange> selection;
+            const std::size_t selectedFrom = std::max(selectionStart, chunkStart);
+            const std::size_t selectedTo = std::min(selectionEnd, chunkEnd);
+            if (selectedFrom < selectedTo) {
+                QTextLayout::FormatRange range;
+                range.start = static_cast<int>(selectedFrom - chunkStart);
+                range.length = static_cast<int>(selectedTo - selectedFrom);
+                range.format.setBackground(colours.highlight());
+                range.format.setForeground(colours.highlightedText());
+                selection.append(range);
+            }
+            const QTextLayout& shaped = layout_.ChunkLayout(line, chunk);
+            const QPointF origin(LeftMargin + layout_.ChunkX(line, chunk) - scrollX, top);
+            shaped.draw(&painter, origin, selection);
+            // The caret, in the chunk it stands in (the last for the line's end).
+            if (caretShown && caretLine == line) {
+                const std::size_t column = layout_.ColumnOf(line, CaretPosition());
+                if (column >= chunk * Chunk && (column < (chunk + 1) * Chunk || chunk == lastChunk))
+                    shaped.drawCursor(&painter, origin, static_cast<int>(column - chunk * Chunk), 1);
+            }
         }
     }
 }
@@ -467,6 +480,8 @@ void TMemo::focusOutEvent(QFocusEvent* event)
 void TMemo::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        layout_.DropShapedText();
     if (event->type() == QEvent::FontChange) {
         layout_.SetFont(font());
         layout_.Rebuild(Text());

@@ -114,6 +114,7 @@ private:
     CaretModel presentedCaret_;
 
     bool selecting_ = false;
+    double shapedForScale_ = 0;
     // While a drag selection is held outside the view, the view keeps
     // scrolling towards the pointer, as text views do.
     QBasicTimer autoScroll_;

@@ -42,23 +42,58 @@ MemoLayout::MemoLayout(const QFont& font)
 
 MemoLayout::~MemoLayout() = default;
 
+// Kept chunks: a key per line and chunk; past this many, all are dropped
+// (a view shows a few dozen).
+constexpr std::size_t MostShapedChunks = 4096;
+
+std::uint64_t ChunkKey(int line, std::size_t chunk)
+{
+    return (std::uint64_t(static_cast<std::uint32_t>(line)) << 32) | std::uint32_t(chunk);
+}
+
 void MemoLayout::SetFont(const QFont& font)
 {
     font_ = WithoutKerning(font);
     metrics_ = QFontMetricsF(font_);
     advances_.fill(UnknownAdvance);
+    shaped_.clear();
 }
 
 void MemoLayout::Rebuild(std::string_view text)
 {
     text_ = text;
     index_.Rebuild(text);
+    shaped_.clear();
 }
 
 void MemoLayout::Extend(std::string_view text)
 {
+    // Only the last line grows: its unfinished chunk is shaped anew.
+    const int last = LineCount() - 1;
+    const std::size_t unfinished = LineLength(last) / ChunkSize;
     text_ = text;
     index_.Extend(text);
+    shaped_.erase(ChunkKey(last, unfinished));
+}
+
+const QTextLayout& MemoLayout::ChunkLayout(int line, std::size_t chunk) const
+{
+    std::unique_ptr<QTextLayout>& kept = shaped_[ChunkKey(line, chunk)];
+    if (!kept) {
+        if (shaped_.size() > MostShapedChunks) {
+            shaped_.clear();
+            return ChunkLayout(line, chunk);
+        }
+        kept = LayOut(line, chunk * ChunkSize, (chunk + 1) * ChunkSize).layout;
+    }
+    return *kept;
+}
+
+void MemoLayout::DropShapedText() const { shaped_.clear(); }
+
+double MemoLayout::ChunkX(int line, std::size_t chunk) const
+{
+    return index_.BoundaryBeforeColumn(line, chunk * ChunkSize).x;
 }
 
 std::size_t MemoLayout::ColumnOf(int line, std::size_t offset) const

@@ -12,6 +12,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <unordered_map>
 #include <memory>
 #include <string_view>
 
@@ -64,6 +66,16 @@ public:
     // The first column of the piece that holds x.
     std::size_t PieceStartAtX(int line, double x) const;
 
+    // Chunk k of a line (its columns from k * ChunkSize), laid out and
+    // shaped once and kept until the text changes there or the font
+    // changes, so that painting the same text again shapes nothing. Its x
+    // is where it starts in the line's own pixels.
+    static constexpr std::size_t ChunkSize = LineLayoutIndex::ChunkSize;
+    const QTextLayout& ChunkLayout(int line, std::size_t chunk) const;
+    double ChunkX(int line, std::size_t chunk) const;
+    // Drops every kept chunk, for a change of scale.
+    void DropShapedText() const;
+
 private:
     double Advance(char c) const;
 
@@ -73,6 +85,7 @@ private:
     mutable std::array<double, 256> advances_{};
     std::string_view text_;
     LineLayoutIndex index_;
+    mutable std::unordered_map<std::uint64_t, std::unique_ptr<QTextLayout>> shaped_;
 };
 
 } // namespace platform
