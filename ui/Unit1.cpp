@@ -16,6 +16,7 @@
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 
+#include <algorithm>
 #include <functional>
 #include <numeric>
 #include <string>
@@ -72,17 +73,39 @@ public:
 
     void RowCompleted(std::string_view row) override { rows_.AddLine(row); }
     void CountFound(int foundCount) override { showCount_(foundCount + 1); }
+    // Each ordered text is added to the magnitude line after two blanks.
+    // They are gathered and added at once, which ends the same way as adding
+    // them one by one: every entry that fits is added, and the first that
+    // does not fit raises the capacity error.
     void OrderedText(std::string_view text) override
     {
-        entry_.assign("  ").append(text);
-        ordered_.AppendText(entry_);
+        if (pending_.empty())
+            room_ = ordered_.Capacity() - std::min(ordered_.Capacity(), ordered_.Text().size());
+        if (full_)
+            return;
+        if (pending_.size() + 2 + text.size() > room_) {
+            full_ = true;
+            return;
+        }
+        pending_.append("  ").append(text);
+    }
+
+    // Adds what was gathered to the magnitude line.
+    void Finish()
+    {
+        if (!pending_.empty())
+            ordered_.AppendText(pending_);
+        if (full_)
+            throw platform::EMemoCapacityError();
     }
 
 private:
     platform::TMemo& rows_;
     platform::TMemo& ordered_;
     std::function<void(int)> showCount_;
-    std::string entry_;
+    std::string pending_;
+    std::size_t room_ = 0;
+    bool full_ = false;
 };
 
 } // namespace
@@ -156,8 +179,12 @@ bool TForm1::CaptionsFit(const QFont& font) const
 
 void TForm1::SetCountCaption(int fractionsFound)
 {
-    Label2->setText(CountCaption(fractionsFound));
-    Label2->adjustSize();
+    // The same caption again changes nothing on screen.
+    const QString caption = CountCaption(fractionsFound);
+    if (Label2->text() != caption) {
+        Label2->setText(caption);
+        Label2->adjustSize();
+    }
     countAnnouncer_->Announce(Label2->text());
 }
 
@@ -181,4 +208,5 @@ void TForm1::Button1Click()
     Memo1->Clear();
     WindowListing listing(*Memo1, *Memo2, [this](int count) { SetCountCaption(count); });
     ordanex::ListFractions(n, listing);
+    listing.Finish();
 }

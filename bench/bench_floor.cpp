@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: MIT
+// A click against the floor: on the display it runs on (a real X display,
+// such as an Xvfb of its own, is what counts; the offscreen platform shows
+// no painting cost), interleaved click by click:
+//   - Ordanex with N = 100 after the first such click (nothing on screen
+//     changes but the magnitude line's scroll bar);
+//   - Ordanex alternating N = 100 and N = 99 (the rows change every time);
+//   - a window with the same controls whose button does nothing (the floor);
+//   - the plain Qt window on QPlainTextEdit (30 clicks: it slows down).
+// Per click: CPU, the paint events delivered, and the characters of text
+// that accessibility events carry (with accessibility on: on X with
+// QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1).
+// Usage: bench_floor [rounds]   (default 200)
+#include "ui/Unit1.h"
+
+#include "bench/bare_window.h"
+#include "platform/application.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+double CpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+void Settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// Counts paint events everywhere in the application.
+class PaintCounter : public QObject {
+public:
+    long paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// The characters of text that accessibility events carry.
+long AccessibleCharacters = 0;
+void CountAccessibleText(QAccessibleEvent* event)
+{
+    switch (event->type()) {
+    case QAccessible::TextInserted:
+        AccessibleCharacters += static_cast<QAccessibleTextInsertEvent*>(event)->textInserted().size();
+        break;
+    case QAccessible::TextRemoved:
+        AccessibleCharacters += static_cast<QAccessibleTextRemoveEvent*>(event)->textRemoved().size();
+        break;
+    case QAccessible::TextUpdated: {
+        const auto* updated = static_cast<QAccessibleTextUpdateEvent*>(event);
+        AccessibleCharacters += updated->textRemoved().size() + updated->textInserted().size();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+struct Sample {
+    std::vector<double> ms;
+    std::vector<double> paints;
+    std::vector<double> characters;
+};
+
+void Click(QPushButton* button, Sample& sample, PaintCounter& counter)
+{
+    const long paintsBefore = counter.paints;
+    const long charactersBefore = AccessibleCharacters;
+    const double start = CpuMs();
+    QTest::mouseClick(button, Qt::LeftButton);
+    Settle();
+    sample.ms.push_back(CpuMs() - start);
+    sample.paints.push_back(double(counter.paints - paintsBefore));
+    sample.characters.push_back(double(AccessibleCharacters - charactersBefore));
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void Row(const char* what, const Sample& sample, const Sample* floor)
+{
+    const double ms = Median(sample.ms);
+    if (floor)
+        std::printf("| %-36s | %8.3f | %6.2f | %7.0f | %10.0f |\n", what, ms, ms / Median(floor->ms),
+                    Median(sample.paints), Median(sample.characters));
+    else
+        std::printf("| %-36s | %8.3f | %6s | %7.0f | %10.0f |\n", what, ms, "1.00",
+                    Median(sample.paints), Median(sample.characters));
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const int rounds = argc >= 2 ? std::max(10, std::atoi(argv[1])) : 200;
+    constexpr int PlainRounds = 30;
+    platform::TApplication application(argc, argv);
+    PaintCounter counter;
+    application.installEventFilter(&counter);
+    QAccessible::installUpdateHandler(CountAccessibleText);
+
+    TForm1 same;
+    same.move(0, 0);
+    TForm1 alternating;
+    alternating.move(40, 40);
+    BareWindow nothing;
+    nothing.move(80, 80);
+    QObject::disconnect(nothing.button, &QPushButton::clicked, nullptr, nullptr);
+    BareWindow plain;
+    plain.move(120, 120);
+    for (QWidget* window : {static_cast<QWidget*>(&same), static_cast<QWidget*>(&alternating),
+                            static_cast<QWidget*>(&nothing), static_cast<QWidget*>(&plain)}) {
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window))
+            return 1;
+    }
+    Settle();
+    same.Edit1->setText(QStringLiteral("100"));
+    QTest::mouseClick(same.Button1, Qt::LeftButton); // the first click shows the rows
+    Settle();
+
+    Sample sameSample, alternatingSample, nothingSample, plainSample;
+    for (int round = 0; round < rounds; ++round) {
+        alternating.Edit1->setText(round % 2 ? QStringLiteral("99") : QStringLiteral("100"));
+        Click(same.Button1, sameSample, counter);
+        Click(alternating.Button1, alternatingSample, counter);
+        Click(nothing.button, nothingSample, counter);
+        if (round < PlainRounds)
+            Click(plain.button, plainSample, counter);
+    }
+
+    std::printf("Clicks on the %s platform, %d rounds, interleaved; medians per click.\n"
+                "Accessibility %s.\n\n",
+                qPrintable(QGuiApplication::platformName()), rounds,
+                QAccessible::isActive() ? "on" : "off (no text event is sent)");
+    std::printf("| %-36s | %8s | %6s | %7s | %10s |\n", "click", "ms CPU", "ratio", "paints",
+                "a11y chars");
+    std::printf("|%s|%s|%s|%s|%s|\n", std::string(38, '-').c_str(), std::string(10, '-').c_str(),
+                std::string(8, '-').c_str(), std::string(9, '-').c_str(), std::string(12, '-').c_str());
+    Row("button that does nothing (the floor)", nothingSample, nullptr);
+    Row("Ordanex, N = 100 again", sameSample, &nothingSample);
+    Row("Ordanex, N = 100 and 99 by turns", alternatingSample, &nothingSample);
+    Row("plain Qt window, N = 100 (30 clicks)", plainSample, &nothingSample);
+    return 0;
+}

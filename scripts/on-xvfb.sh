@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Runs a command on an X display of its own: Xvfb, openbox and an
+# accessibility bus, with Qt on X and accessibility on. Run it under
+# dbus-run-session. Usage: scripts/on-xvfb.sh COMMAND [ARGS...]
+set -euo pipefail
+pids=()
+cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
+trap cleanup EXIT
+pid_file=$(mktemp)
+read -r display < <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null & echo $! >"$pid_file")
+pids+=("$(cat "$pid_file")")
+rm -f "$pid_file"
+export DISPLAY=:$display
+openbox --sm-disable >/dev/null 2>&1 &
+pids+=($!)
+/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+pids+=($!)
+# The window manager is up once it has claimed the root window.
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+done
+QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$@"
