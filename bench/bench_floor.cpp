@@ -14,6 +14,7 @@
 #include "ui/Unit1.h"
 
 #include "bench/bare_window.h"
+#include "bench/cpu_clock.h"
 #include "platform/application.h"
 
 #include <QAccessible>
@@ -29,19 +30,6 @@
 #include <vector>
 
 namespace {
-
-double CpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-void Settle()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
 
 // Counts paint events everywhere in the application.
 class PaintCounter : public QObject {
@@ -91,14 +79,6 @@ void Click(QPushButton* button, Sample& sample, PaintCounter& counter)
     sample.ms.push_back(CpuMs() - start);
     sample.paints.push_back(double(counter.paints - paintsBefore));
     sample.characters.push_back(double(AccessibleCharacters - charactersBefore));
-}
-
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 void Row(const char* what, const Sample& sample, const Sample* floor)

@@ -10,6 +10,7 @@
 
 #include "platform/application.h"
 #include "bench/bare_window.h"
+#include "bench/cpu_clock.h"
 #include "platform/dialogs.h"
 #include "platform/memo/memo.h"
 #include "bench/resident_memory.h"
@@ -34,20 +35,6 @@
 
 namespace {
 
-double CpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-// Delivers what is pending, painting included.
-void Settle()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
-
 // CPU for one press of the button until the window is painted.
 double ClickMs(QPushButton* button)
 {
@@ -55,14 +42,6 @@ double ClickMs(QPushButton* button)
     QTest::mouseClick(button, Qt::LeftButton);
     Settle();
     return CpuMs() - start;
-}
-
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // Start-up child: show one kind of window, print CPU and memory once the

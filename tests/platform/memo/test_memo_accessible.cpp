@@ -4,6 +4,7 @@
 // whole line worked out here; and the events that tell them of changes.
 #include "platform/memo/memo.h"
 #include "platform/memo/text_change_event.h"
+#include "tests/platform/memo/whole_line.h"
 #include "tests/qt_test_main.h"
 
 #include <QAccessible>
@@ -20,29 +21,11 @@ using platform::TMemo;
 
 namespace {
 
-constexpr double LeftMargin = 3;
-constexpr double TopMargin = 1;
+using whole_line::LeftMargin;
+using whole_line::MemoFont;
+using whole_line::TopMargin;
 
-QFont MemoFont()
-{
-    QFont font(QStringLiteral("Carlito"));
-    font.setPixelSize(11);
-    return font;
-}
-
-double ColumnX(const std::string& line, std::size_t column)
-{
-    QFont font = MemoFont();
-    font.setKerning(false);
-    QTextLayout layout(QString::fromStdString(line), font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    layout.createLine().setLineWidth(1e6);
-    layout.endLayout();
-    return layout.lineAt(0).cursorToX(static_cast<int>(column));
-}
+double ColumnX(const std::string& line, std::size_t column) { return whole_line::ColumnXs(line)[column]; }
 
 } // namespace
 

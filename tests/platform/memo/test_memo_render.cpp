@@ -6,6 +6,7 @@
 // following every change. Where characters stand is worked out here from
 // one layout of each whole line; ctest runs it at scale 1 and 2.
 #include "platform/memo/memo.h"
+#include "tests/platform/memo/whole_line.h"
 #include "tests/qt_test_main.h"
 
 #include <QApplication>
@@ -27,16 +28,11 @@ using platform::TMemo;
 
 namespace {
 
-// The room the memo leaves between its viewport's edges and the text.
-constexpr double LeftMargin = 3;
-constexpr double TopMargin = 1;
-
-QFont MemoFont()
-{
-    QFont font(QStringLiteral("Carlito"));
-    font.setPixelSize(11);
-    return font;
-}
+using whole_line::ColumnXs;
+using whole_line::LeftMargin;
+using whole_line::LineHeight;
+using whole_line::MemoFont;
+using whole_line::TopMargin;
 
 std::vector<std::string> LinesOf(const std::string& text)
 {
@@ -48,24 +44,6 @@ std::vector<std::string> LinesOf(const std::string& text)
             lines.back() += c;
     }
     return lines;
-}
-
-// Where each column of a line starts, from one layout of the whole line.
-std::vector<double> ColumnXs(const std::string& line)
-{
-    QFont font = MemoFont();
-    font.setKerning(false);
-    QTextLayout layout(QString::fromStdString(line), font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    layout.createLine().setLineWidth(1e6);
-    layout.endLayout();
-    std::vector<double> xs;
-    for (std::size_t column = 0; column <= line.size(); ++column)
-        xs.push_back(layout.lineAt(0).cursorToX(static_cast<int>(column)));
-    return xs;
 }
 
 // The window as the window system holds it: the offscreen platform keeps
@@ -120,8 +98,6 @@ bool ShowAt(TMemo& memo, int width, int height)
     memo.show();
     return QTest::qWaitForWindowExposed(&memo);
 }
-
-int LineHeight() { return static_cast<int>(std::ceil(QFontMetricsF(MemoFont()).height())); }
 
 QString Where(std::size_t column, const char* what)
 {
