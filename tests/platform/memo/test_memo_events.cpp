@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: MIT
+// The accessibility events a memo sends, caught as Qt hands them to the
+// platform. Qt sends them only with accessibility on, which needs a real
+// display: ctest runs this on an Xvfb of its own (scripts/on-xvfb.sh).
+#include "platform/memo/memo.h"
+#include "tests/qt_test_main.h"
+
+#include <QAccessible>
+#include <QtTest>
+
+#include <string>
+#include <vector>
+
+using platform::MemoUpdate;
+using platform::TMemo;
+
+namespace {
+
+struct Told {
+    QAccessible::Event type;
+    int position;
+    QString removed;
+    QString inserted;
+};
+
+std::vector<Told> Events;
+
+void Catch(QAccessibleEvent* event)
+{
+    switch (event->type()) {
+    case QAccessible::TextInserted: {
+        const auto* e = static_cast<QAccessibleTextInsertEvent*>(event);
+        Events.push_back({e->type(), e->changePosition(), {}, e->textInserted()});
+        break;
+    }
+    case QAccessible::TextRemoved: {
+        const auto* e = static_cast<QAccessibleTextRemoveEvent*>(event);
+        Events.push_back({e->type(), e->changePosition(), e->textRemoved(), {}});
+        break;
+    }
+    case QAccessible::TextUpdated: {
+        const auto* e = static_cast<QAccessibleTextUpdateEvent*>(event);
+        Events.push_back({e->type(), e->changePosition(), e->textRemoved(), e->textInserted()});
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+class TestMemoEvents : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // Accessibility comes on once Qt has reached the accessibility bus.
+        QVERIFY2(QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000),
+                 "accessibility is off: run me on X with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1");
+        QAccessible::installUpdateHandler(Catch);
+    }
+
+    void init() { Events.clear(); }
+
+    void anAppendIsOneInsertAtTheOldEnd()
+    {
+        TMemo memo;
+        memo.SetText("  (1/2)");
+        Events.clear();
+        memo.AppendText("  (1/3)");
+        QCOMPARE(Events.size(), std::size_t{1});
+        QCOMPARE(Events[0].type, QAccessible::TextInserted);
+        QCOMPARE(Events[0].position, 7);
+        QCOMPARE(Events[0].inserted, QStringLiteral("  (1/3)"));
+    }
+
+    void theSameRowsAgainTellNothing()
+    {
+        TMemo memo;
+        memo.AddLine("(0/1)   ");
+        memo.AddLine("(1/1)   (1/2)   ");
+        Events.clear();
+        {
+            MemoUpdate update(memo);
+            memo.Clear();
+            memo.AddLine("(0/1)   ");
+            memo.AddLine("(1/1)   (1/2)   ");
+        }
+        QCOMPARE(Events.size(), std::size_t{0});
+    }
+
+    void otherRowsTellOnlyTheRangeThatDiffers()
+    {
+        TMemo memo;
+        memo.AddLine("(0/1)   ");
+        memo.AddLine("(1/1)   (1/2)   ");
+        Events.clear();
+        {
+            MemoUpdate update(memo);
+            memo.Clear();
+            memo.AddLine("(0/1)   ");
+            memo.AddLine("(1/1)   (1/2)   (1/3)   ");
+            memo.AddLine("");
+        }
+        QCOMPARE(Events.size(), std::size_t{1});
+        QCOMPARE(Events[0].type, QAccessible::TextInserted);
+        QCOMPARE(Events[0].position, 25);
+        QCOMPARE(Events[0].inserted, QStringLiteral("(1/3)   \n"));
+    }
+
+    void aReplacementTellsWhatWentAndWhatCame()
+    {
+        TMemo memo;
+        memo.SetText("(1/2)");
+        Events.clear();
+        memo.SetText("(1/3)");
+        QCOMPARE(Events.size(), std::size_t{1});
+        QCOMPARE(Events[0].type, QAccessible::TextUpdated);
+        QCOMPARE(Events[0].position, 3);
+        QCOMPARE(Events[0].removed, QStringLiteral("2"));
+        QCOMPARE(Events[0].inserted, QStringLiteral("3"));
+    }
+};
+
+ORDANEX_QTEST_MAIN(TestMemoEvents)
+#include "test_memo_events.moc"
