@@ -55,11 +55,14 @@ QString CountCaption(int fractionsFound)
 // must have room for.
 int MostFractionsFound()
 {
-    int count = 1;
-    for (int d = 1; d <= ordanex::MaxDenominator; ++d)
-        for (int n = 1; n <= d; ++n)
-            count += std::gcd(n, d) == 1 ? 1 : 0;
-    return count;
+    static const int most = [] {
+        int count = 1;
+        for (int d = 1; d <= ordanex::MaxDenominator; ++d)
+            for (int n = 1; n <= d; ++n)
+                count += std::gcd(n, d) == 1 ? 1 : 0;
+        return count;
+    }();
+    return most;
 }
 
 // Puts what the listing yields into the window as it comes.
