@@ -85,10 +85,10 @@ opens_window() {
 check "the Exec line opens the window" opens_window
 
 # Two more builds of the same source, in folders of other names and depths,
-# with the compiler and build type of this one.
+# with the compiler and build type of this one; never instrumented, as a
+# package is not (AddressSanitizer writes where each object was compiled).
 compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
-sanitize=$(sed -n 's/^ORDANEX_SANITIZE:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
 build_copy() { # build_copy FOLDER
     local copy=$1/source
     mkdir -p "$copy"
@@ -96,7 +96,7 @@ build_copy() { # build_copy FOLDER
     # The commit the copies stand for, as the original's.
     export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$source_dir" log -1 --format=%ct)}
     cmake -S "$copy" -B "$1/build" -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE="$build_type" \
-        -DORDANEX_SANITIZE="${sanitize:-OFF}" -DBUILD_TESTING=OFF >"$1/configure.log" 2>&1 &&
+        -DORDANEX_SANITIZE=OFF -DBUILD_TESTING=OFF >"$1/configure.log" 2>&1 &&
         cmake --build "$1/build" -j"$(nproc)" >"$1/build.log" 2>&1 &&
         (cd "$1/build" && cpack -G DEB -B "$1/out" >"$1/cpack.log" 2>&1) ||
         { tail -n 30 "$1"/*.log; return 1; }
