@@ -264,6 +264,8 @@ private slots:
             }
             return true;
         }, 3000);
+        // With ORDANEX_RENDER_DUMP set to a file name, a failing row leaves
+        // there what the window showed.
         if (!shown && qEnvironmentVariableIsSet("ORDANEX_RENDER_DUMP"))
             ShownImage(memo).save(qEnvironmentVariable("ORDANEX_RENDER_DUMP"));
         QVERIFY2(shown, qPrintable(wrong));
