@@ -9,8 +9,6 @@
 namespace platform {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\n' || c == '\t'; }
-
 enum class Motion {
     NextChar,
     PreviousChar,

@@ -26,7 +26,7 @@ namespace {
 // Room between the frame and the text.
 constexpr int LeftMargin = 3;
 constexpr int TopMargin = 1;
-constexpr std::size_t Chunk = LineLayoutIndex::ChunkSize;
+constexpr std::size_t Chunk = MemoLayout::ChunkSize;
 // How often a drag held outside the view scrolls it on, in milliseconds.
 constexpr int AutoScrollInterval = 50;
 
@@ -266,9 +266,9 @@ void TMemo::paintEvent(QPaintEvent* event)
 
     for (int line = firstPainted; line <= last; ++line) {
         const std::size_t length = layout_.LineLength(line);
-        const std::size_t firstChunk = layout_.PieceStartAtX(line, left) / Chunk;
+        const std::size_t firstChunk = layout_.ChunkAtX(line, left);
         const std::size_t lastChunk =
-            std::min(layout_.PieceStartAtX(line, right) / Chunk, length == 0 ? 0 : (length - 1) / Chunk);
+            std::min(layout_.ChunkAtX(line, right), length == 0 ? 0 : (length - 1) / Chunk);
         const double top = TopMargin + (line - first) * lineHeight;
         const std::size_t lineStart = layout_.LineStart(line);
         for (std::size_t chunk = firstChunk; chunk <= lastChunk; ++chunk) {

@@ -123,12 +123,12 @@ MemoLayout::Piece MemoLayout::LayOut(int line, std::size_t from, std::size_t to)
     if (textLine.isValid())
         textLine.setLineWidth(1e6);
     layout->endLayout();
-    return {std::move(layout), start.column, end, start.x};
+    return {std::move(layout), start.column, start.x};
 }
 
-std::size_t MemoLayout::PieceStartAtX(int line, double x) const
+std::size_t MemoLayout::ChunkAtX(int line, double x) const
 {
-    return index_.BoundaryBeforeX(line, std::max(0.0, x)).column;
+    return index_.BoundaryBeforeX(line, std::max(0.0, x)).column / ChunkSize;
 }
 
 double MemoLayout::XOfColumn(int line, std::size_t column) const

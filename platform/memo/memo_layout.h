@@ -54,18 +54,6 @@ public:
     double XOfColumn(int line, std::size_t column) const;
     std::size_t ColumnAtX(int line, double x) const;
 
-    // A piece of a line, laid out from the chunk boundary at or before
-    // column `from` to column `to` (or the line's end).
-    struct Piece {
-        std::unique_ptr<QTextLayout> layout;
-        std::size_t column; // where the piece starts
-        std::size_t end;    // the column after its last character
-        double x;           // where it starts, in the line's own pixels
-    };
-    Piece LayOut(int line, std::size_t from, std::size_t to) const;
-    // The first column of the piece that holds x.
-    std::size_t PieceStartAtX(int line, double x) const;
-
     // Chunk k of a line (its columns from k * ChunkSize), laid out and
     // shaped once and kept until the text changes there or the font
     // changes, so that painting the same text again shapes nothing. Its x
@@ -73,10 +61,21 @@ public:
     static constexpr std::size_t ChunkSize = LineLayoutIndex::ChunkSize;
     const QTextLayout& ChunkLayout(int line, std::size_t chunk) const;
     double ChunkX(int line, std::size_t chunk) const;
+    // The chunk that holds x (for an x past a line's measured chunks, the
+    // chunk after them).
+    std::size_t ChunkAtX(int line, double x) const;
     // Drops every kept chunk, for a change of scale.
     void DropShapedText() const;
 
 private:
+    // A piece of a line, laid out from the chunk boundary at or before
+    // column `from` to column `to` (or the line's end).
+    struct Piece {
+        std::unique_ptr<QTextLayout> layout;
+        std::size_t column; // where the piece starts
+        double x;           // where it starts, in the line's own pixels
+    };
+    Piece LayOut(int line, std::size_t from, std::size_t to) const;
     double Advance(char c) const;
 
     QFont font_;

@@ -4,8 +4,6 @@
 namespace platform {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-
 // The unit that holds the character at `at`, which is inside the text.
 TextSpan Holding(std::string_view text, std::size_t at, TextUnit unit)
 {

@@ -23,6 +23,9 @@
 
 namespace platform {
 
+// What separates words, for the keys and the mouse as for screen readers.
+inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
 enum class TextUnit { Character, Word, Line, Whole };
 
 struct TextSpan {

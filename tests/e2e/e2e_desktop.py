@@ -17,6 +17,7 @@ import os
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 import traceback
 from fractions import Fraction
@@ -83,6 +84,21 @@ class Processes:
     def stop_all(self):
         for process in reversed(self.started):
             self.stop(process)
+
+
+def program_and_logs(usage):
+    """PROGRAM and LOG_DIR from the command line (a new temporary folder when
+    no LOG_DIR is given), or None, with the usage printed, when they cannot
+    be had or the test is not under a D-Bus session of its own."""
+    if len(sys.argv) < 2:
+        print(usage)
+        return None
+    if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
+        print("run me under dbus-run-session")
+        return None
+    logs = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else tempfile.mkdtemp()
+    os.makedirs(logs, exist_ok=True)
+    return os.path.abspath(sys.argv[1]), logs
 
 
 def wait_for(predicate, timeout=10.0, what="condition"):
@@ -662,15 +678,8 @@ def scaled_checks(run, w, pid, shots):
 
 
 # The system's fonts without Carlito, the font the layout is measured for.
-NO_CARLITO = """<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig>
-  <include ignore_missing="no">/etc/fonts/fonts.conf</include>
-  <selectfont><rejectfont><pattern>
-    <patelt name="family"><string>Carlito</string></patelt>
-  </pattern></rejectfont></selectfont>
-</fontconfig>
-"""
+NO_CARLITO = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fonts",
+                          "no-carlito.conf")
 
 
 def other_font_checks(run, w, pid, shots, scale):
@@ -743,12 +752,9 @@ def main():
                              lambda w, pid: scaled_checks(run, w, pid, shots), log)
         processes.stop(scaled)
 
-        fonts = os.path.join(shots or "/tmp", "no-carlito.conf")
-        with open(fonts, "w") as f:
-            f.write(NO_CARLITO)
         for scale in ("1", "2"):
             other = run_program(processes, program,
-                                {"FONTCONFIG_FILE": fonts, "QT_SCALE_FACTOR": scale},
+                                {"FONTCONFIG_FILE": NO_CARLITO, "QT_SCALE_FACTOR": scale},
                                 lambda w, pid: other_font_checks(run, w, pid, shots, scale), log)
             processes.stop(other)
     except Exception:

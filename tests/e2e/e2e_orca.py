@@ -24,8 +24,8 @@ import time
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_desktop import (Processes, Run, Window, equal, expected_count,  # noqa: E402
-                         expected_line, expected_rows, start_xvfb, wait_for, xdotool)
+from e2e_desktop import (Processes, Run, Window, equal, expected_count, expected_line,  # noqa: E402
+                         expected_rows, program_and_logs, start_xvfb, wait_for, xdotool)
 
 # The utterance, without the voice settings Orca may write after it.
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*(?:\{.*\})?$")
@@ -246,15 +246,10 @@ def orca_checks(run, w, speech, program):
 
 
 def main():
-    if len(sys.argv) < 2:
-        print(__doc__)
+    arguments = program_and_logs(__doc__)
+    if not arguments:
         return 2
-    program = os.path.abspath(sys.argv[1])
-    logs = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else tempfile.mkdtemp()
-    os.makedirs(logs, exist_ok=True)
-    if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
-        print("run me under dbus-run-session")
-        return 2
+    program, logs = arguments
     if other_orcas():
         print("another Orca of this user is running (pids %s); Orca refuses to start beside it"
               % " ".join(other_orcas()))

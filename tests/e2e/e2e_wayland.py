@@ -24,8 +24,9 @@ import tempfile
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_desktop import (CLIENT_H, CLIENT_W, Processes, Run, Window, descendants,  # noqa: E402
-                         equal, expected_count, expected_line, expected_memo1, wait_for)
+from e2e_desktop import (CLIENT_H, CLIENT_W, Processes, Run, Window, descendants, equal,  # noqa: E402
+                         expected_count, expected_line, expected_memo1, program_and_logs,
+                         wait_for)
 
 
 def start_weston(processes, runtime, logs):
@@ -117,15 +118,10 @@ def wayland_checks(run, w, protocol_log):
 
 
 def main():
-    if len(sys.argv) < 2:
-        print(__doc__)
+    arguments = program_and_logs(__doc__)
+    if not arguments:
         return 2
-    program = os.path.abspath(sys.argv[1])
-    logs = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else tempfile.mkdtemp()
-    os.makedirs(logs, exist_ok=True)
-    if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
-        print("run me under dbus-run-session")
-        return 2
+    program, logs = arguments
 
     processes = Processes()
     run = Run()
