@@ -125,7 +125,9 @@ int main(int argc, char* argv[])
 
     Sample sameSample, alternatingSample, nothingSample, plainSample;
     for (int round = 0; round < rounds; ++round) {
+        // The typing is not the click: its repaint is delivered first.
         alternating.Edit1->setText(round % 2 ? QStringLiteral("99") : QStringLiteral("100"));
+        Settle();
         Click(same.Button1, sameSample, counter);
         Click(alternating.Button1, alternatingSample, counter);
         Click(nothing.button, nothingSample, counter);

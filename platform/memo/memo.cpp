@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/memo/memo.h"
 
+#include "platform/memo/memo_scroll_bar.h"
 #include "platform/memo/text_change_event.h"
 
 #include <QAccessible>
@@ -40,6 +41,13 @@ QString Latin1(std::string_view text)
 
 TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent), layout_(font())
 {
+    setVerticalScrollBar(new MemoScrollBar(Qt::Vertical));
+    setHorizontalScrollBar(new MemoScrollBar(Qt::Horizontal));
+    // Both bars are always on, so a new range never shows or hides one. The
+    // scroll area would still lay its children out again for it, later,
+    // repainting both bars and the frame after every append to a long line.
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+        disconnect(bar, SIGNAL(rangeChanged(int,int)), this, SLOT(_q_showOrHideScrollBars()));
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

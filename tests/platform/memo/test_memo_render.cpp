@@ -374,6 +374,58 @@ private slots:
         }
     }
 
+    // A new range repaints a scroll bar when its thumb moves, and only then:
+    // what the window shows of the bar is what a fresh painting of it shows,
+    // and a line that is already very long grows without the bar repainting.
+    void theScrollBarShowsItsThumb_data()
+    {
+        QTest::addColumn<int>("before"); // characters in the one line
+        QTest::addColumn<int>("after");
+        QTest::addColumn<bool>("quiet");
+        QTest::newRow("a line in view grows past it") << 10 << 300 << false;
+        QTest::newRow("a line past the view doubles") << 300 << 600 << false;
+        QTest::newRow("a long line grows a little") << 3000 << 3040 << false;
+        QTest::newRow("a very long line grows") << 200000 << 260000 << true;
+    }
+
+    void theScrollBarShowsItsThumb()
+    {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        QFETCH(bool, quiet);
+        class PaintCounter : public QObject {
+        public:
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                paints += event->type() == QEvent::Paint;
+                return false;
+            }
+        } counter;
+        TMemo memo;
+        QVERIFY(ShowAt(memo, 300, 100));
+        memo.SetText(std::string(std::size_t(before), 'x'));
+        // Settled: the window active and painted, focus changes delivered.
+        memo.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&memo));
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        QScrollBar* bar = memo.horizontalScrollBar();
+        bar->installEventFilter(&counter);
+        memo.AppendText(std::string(std::size_t(after - before), 'x'));
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        if (quiet)
+            QCOMPARE(counter.paints, 0);
+
+        const double scale = bar->devicePixelRatioF();
+        const QRect where(bar->mapTo(&memo, QPoint(0, 0)) * scale, bar->size() * scale);
+        const QImage shown = ShownImage(memo).copy(where).convertToFormat(QImage::Format_RGB32);
+        bar->repaint();
+        const QImage fresh = ShownImage(memo).copy(where).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(shown == fresh);
+    }
+
     void aNewFontIsTakenUp()
     {
         TMemo memo;

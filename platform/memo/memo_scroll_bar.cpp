@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#include "platform/memo/memo_scroll_bar.h"
+
+#include <QStyleOptionSlider>
+
+namespace platform {
+
+MemoScrollBar::MemoScrollBar(Qt::Orientation orientation, QWidget* parent)
+    : QScrollBar(orientation, parent)
+{
+}
+
+MemoScrollBar::Look MemoScrollBar::CurrentLook() const
+{
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    Look look;
+    look.thumb = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+    look.state = option.state;
+    look.empty = option.minimum == option.maximum;
+    look.atMinimum = option.sliderValue == option.minimum;
+    look.atMaximum = option.sliderValue == option.maximum;
+    return look;
+}
+
+void MemoScrollBar::sliderChange(SliderChange change)
+{
+    // A value change always repaints; a new range or step repaints only
+    // when it moves the thumb or changes what the bar shows. An update
+    // already asked for paints the bar as it is now anyway.
+    if (change != SliderValueChange && painted_ && *painted_ == CurrentLook())
+        return;
+    QScrollBar::sliderChange(change);
+}
+
+void MemoScrollBar::paintEvent(QPaintEvent* event)
+{
+    QScrollBar::paintEvent(event);
+    painted_ = CurrentLook();
+}
+
+} // namespace platform
