@@ -29,6 +29,8 @@ public:
     // Indexes what was appended to the text since the last call; everything
     // before must be unchanged.
     void Extend(std::string_view text);
+    // Refers to another copy of exactly the characters indexed.
+    void Retarget(std::string_view sameText) { text_ = sameText; }
 
     // Lines, counting the (possibly empty) line after the last line break.
     int LineCount() const { return static_cast<int>(lines_.size()); }

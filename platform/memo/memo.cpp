@@ -105,17 +105,28 @@ void TMemo::TextReplaced()
     // of the range that differs.
     if (replaced_)
         return;
+    const bool allPresented = appendedFrom_ >= Text().size();
     const std::string_view shown =
         std::string_view(Text()).substr(0, std::min(appendedFrom_, Text().size()));
     presentedText_.assign(shown);
     presentedCaret_ = caret_;
+    // Inside an update, the layout may wait for the new text to be complete
+    // (the rows come line by line): it then indexes the presented copy,
+    // which holds the very characters it was built for. Given the same text
+    // again, it is kept as it is, shaped chunks and all.
+    if (updateDepth_ > 0 && allPresented) {
+        layout_.Retarget(presentedText_);
+        layoutBehind_ = true;
+    }
 }
 
 void TMemo::IndexReplacedText()
 {
-    // The index follows the model at once, so that whatever is painted is
-    // consistent; the view presents the change when no update is open.
-    layout_.Rebuild(Text());
+    // Unless it waits for the update to end, the index follows the model at
+    // once, so that whatever is painted is consistent; the view presents
+    // the change when no update is open.
+    if (!layoutBehind_)
+        layout_.Rebuild(Text());
     caret_.Reset();
     replaced_ = true;
     Present();
@@ -123,9 +134,26 @@ void TMemo::IndexReplacedText()
 
 void TMemo::IndexAppendedText(std::size_t before)
 {
-    layout_.Extend(Text());
+    if (!layoutBehind_)
+        layout_.Extend(Text());
     appendedFrom_ = std::min(appendedFrom_, before);
     Present();
+}
+
+void TMemo::CatchUpLayout() const
+{
+    if (!std::exchange(layoutBehind_, false))
+        return;
+    if (Text() == presentedText_)
+        layout_.Retarget(Text());
+    else
+        layout_.Rebuild(Text());
+}
+
+const MemoLayout& TMemo::Layout() const
+{
+    CatchUpLayout();
+    return layout_;
 }
 
 void TMemo::Tell(const TextChange& change, std::string_view before)
@@ -140,6 +168,7 @@ void TMemo::Present()
 {
     if (updateDepth_ > 0)
         return;
+    CatchUpLayout();
     if (std::exchange(replaced_, false)) {
         appendedFrom_ = NothingAppended;
         const std::string before = std::exchange(presentedText_, {});
@@ -150,11 +179,21 @@ void TMemo::Present()
             caret_ = presentedCaret_;
             return;
         }
+        // A new text shows from the top left. A view that is there already,
+        // with the caret at the start and nothing selected, stays as it is
+        // but for the rows whose characters in view differ.
+        QScrollBar* vertical = verticalScrollBar();
+        QScrollBar* horizontal = horizontalScrollBar();
+        const bool inPlace = vertical->value() == 0 && horizontal->value() == 0 &&
+                             presentedCaret_.Caret() == 0 && !presentedCaret_.HasSelection();
         UpdateScrollBars();
-        verticalScrollBar()->setValue(0);
-        horizontalScrollBar()->setValue(0);
+        vertical->setValue(0);
+        horizontal->setValue(0);
         Tell(*change, before);
-        viewport()->update();
+        if (!inPlace)
+            viewport()->update();
+        else if (const QRegion rows = RowsThatDiffer(before); !rows.isEmpty())
+            viewport()->update(rows);
         return;
     }
     if (appendedFrom_ >= Text().size()) {
@@ -164,27 +203,69 @@ void TMemo::Present()
     const std::size_t from = std::exchange(appendedFrom_, NothingAppended);
     UpdateScrollBars();
     Tell({from, 0, Text().size() - from}, std::string_view(Text()).substr(0, from));
-    // Only where the new text shows: from its first character to the end of
-    // that row, and the rows of any lines it added.
-    const int line = layout_.LineOf(from);
-    const int top = TopMargin + (line - verticalScrollBar()->value()) * layout_.LineHeight();
+    // Only where the new text shows: from the chunk its first character is
+    // in to the end of that row, and the rows of any lines it added.
+    const int line = Layout().LineOf(from);
+    const int top = TopMargin + (line - verticalScrollBar()->value()) * Layout().LineHeight();
     const double x = LeftMargin - horizontalScrollBar()->value() +
-                     layout_.XOfColumn(line, layout_.ColumnOf(line, from));
+                     Layout().ChunkX(line, Layout().ColumnOf(line, from) / Chunk);
     const QRect view = viewport()->rect();
     QRegion area(QRect(QPoint(static_cast<int>(std::floor(x)) - 1, top),
-                       QPoint(view.right(), top + layout_.LineHeight() - 1)));
-    if (layout_.LineCount() - 1 > line)
-        area += QRect(QPoint(0, top + layout_.LineHeight()), view.bottomRight());
+                       QPoint(view.right(), top + Layout().LineHeight() - 1)));
+    if (Layout().LineCount() - 1 > line)
+        area += QRect(QPoint(0, top + Layout().LineHeight()), view.bottomRight());
     area &= view;
     if (!area.isEmpty())
         viewport()->update(area);
+}
+
+QRegion TMemo::RowsThatDiffer(std::string_view before) const
+{
+    // The view stands at the top left: row r shows line r of either text
+    // from column 0. A row's pixels can differ only if its characters in
+    // view do, up to the end of the chunk at the view's right edge (x
+    // positions depend only on the characters before them on their line).
+    const MemoLayout& layout = Layout();
+    const int lineHeight = layout.LineHeight();
+    const QRect view = viewport()->rect();
+    const int rows = (view.height() - TopMargin + lineHeight - 1) / lineHeight;
+    const double right = view.width() - LeftMargin;
+    QRegion differ;
+    std::size_t oldStart = 0; // of the old text's line; npos past its last
+    for (int row = 0; row < rows; ++row) {
+        std::string_view oldLine;
+        if (oldStart != std::string_view::npos) {
+            const std::size_t oldEnd = before.find('\n', oldStart);
+            oldLine = before.substr(oldStart, oldEnd == std::string_view::npos ? before.size() - oldStart
+                                                                               : oldEnd - oldStart);
+            oldStart = oldEnd == std::string_view::npos ? std::string_view::npos : oldEnd + 1;
+        }
+        std::string_view newLine;
+        std::size_t shown = Chunk;
+        if (row < layout.LineCount()) {
+            newLine = std::string_view(Text()).substr(layout.LineStart(row), layout.LineLength(row));
+            shown = (layout.ChunkAtX(row, right) + 1) * Chunk;
+        }
+        const std::string_view oldShown = oldLine.substr(0, std::min(shown, oldLine.size()));
+        const std::string_view newShown = newLine.substr(0, std::min(shown, newLine.size()));
+        if (oldShown == newShown)
+            continue;
+        const std::size_t common = static_cast<std::size_t>(
+            std::mismatch(oldShown.begin(), oldShown.begin() + std::min(oldShown.size(), newShown.size()),
+                          newShown.begin()).first - oldShown.begin());
+        const double x = row < layout.LineCount() ? layout.ChunkX(row, common / Chunk) : 0;
+        const int top = TopMargin + row * lineHeight;
+        differ += QRect(QPoint(LeftMargin + static_cast<int>(std::floor(x)) - 1, top),
+                        QPoint(view.right(), top + lineHeight - 1));
+    }
+    return differ & view;
 }
 
 // --- Geometry -----------------------------------------------------------------
 
 int TMemo::FullyVisibleLines() const
 {
-    return std::max(1, (viewport()->height() - TopMargin) / layout_.LineHeight());
+    return std::max(1, (viewport()->height() - TopMargin) / Layout().LineHeight());
 }
 
 void TMemo::UpdateScrollBars()
@@ -195,48 +276,48 @@ void TMemo::UpdateScrollBars()
     vertical->setSingleStep(1);
 
     // The widest line, the margins and room for the caret after the last character.
-    const double contentWidth = std::ceil(layout_.MaxWidth()) + 2 * LeftMargin + 1;
+    const double contentWidth = std::ceil(Layout().MaxWidth()) + 2 * LeftMargin + 1;
     QScrollBar* horizontal = horizontalScrollBar();
     const double range = std::max(0.0, contentWidth - viewport()->width());
     horizontal->setRange(0, static_cast<int>(std::min(range, double(INT_MAX))));
     horizontal->setPageStep(viewport()->width());
-    horizontal->setSingleStep(std::max(1, static_cast<int>(layout_.AverageCharWidth() * 2)));
+    horizontal->setSingleStep(std::max(1, static_cast<int>(Layout().AverageCharWidth() * 2)));
 }
 
 QRect TMemo::CharacterRect(std::size_t offset) const
 {
     offset = std::min(offset, Text().size());
-    const int line = layout_.LineOf(offset);
-    const std::size_t column = layout_.ColumnOf(line, offset);
-    const double left = layout_.XOfColumn(line, column);
+    const int line = Layout().LineOf(offset);
+    const std::size_t column = Layout().ColumnOf(line, offset);
+    const double left = Layout().XOfColumn(line, column);
     const double right =
-        column < layout_.LineLength(line) ? layout_.XOfColumn(line, column + 1) : left + 1;
+        column < Layout().LineLength(line) ? Layout().XOfColumn(line, column + 1) : left + 1;
     const int x = LeftMargin + static_cast<int>(std::floor(left)) - horizontalScrollBar()->value();
-    const int y = TopMargin + (line - verticalScrollBar()->value()) * layout_.LineHeight();
-    return QRect(x, y, std::max(1, static_cast<int>(std::ceil(right - left))), layout_.LineHeight());
+    const int y = TopMargin + (line - verticalScrollBar()->value()) * Layout().LineHeight();
+    return QRect(x, y, std::max(1, static_cast<int>(std::ceil(right - left))), Layout().LineHeight());
 }
 
 std::size_t TMemo::OffsetAt(QPoint point) const
 {
     // Rows above the view (a drag held there) count as negative.
     const int row =
-        static_cast<int>(std::floor(double(point.y() - TopMargin) / layout_.LineHeight())) +
+        static_cast<int>(std::floor(double(point.y() - TopMargin) / Layout().LineHeight())) +
         verticalScrollBar()->value();
     const int line = std::clamp(row, 0, LineCount() - 1);
     const double x = point.x() - LeftMargin + horizontalScrollBar()->value();
-    return layout_.LineStart(line) + layout_.ColumnAtX(line, x);
+    return Layout().LineStart(line) + Layout().ColumnAtX(line, x);
 }
 
 void TMemo::EnsureVisible(std::size_t offset)
 {
-    const int line = layout_.LineOf(std::min(offset, Text().size()));
+    const int line = Layout().LineOf(std::min(offset, Text().size()));
     QScrollBar* vertical = verticalScrollBar();
     if (line < vertical->value())
         vertical->setValue(line);
     else if (line >= vertical->value() + FullyVisibleLines())
         vertical->setValue(line - FullyVisibleLines() + 1);
 
-    const double x = layout_.XOfColumn(line, layout_.ColumnOf(line, offset)) + LeftMargin;
+    const double x = Layout().XOfColumn(line, Layout().ColumnOf(line, offset)) + LeftMargin;
     QScrollBar* horizontal = horizontalScrollBar();
     const int width = viewport()->width();
     if (x < horizontal->value() + LeftMargin)
@@ -258,7 +339,7 @@ void TMemo::paintEvent(QPaintEvent* event)
     const QPalette& colours = palette();
     painter.setPen(colours.color(QPalette::Text));
 
-    const int lineHeight = layout_.LineHeight();
+    const int lineHeight = Layout().LineHeight();
     const int first = verticalScrollBar()->value();
     const QRect area = event->rect();
     const int firstPainted = first + std::max(0, (area.top() - TopMargin) / lineHeight);
@@ -270,15 +351,15 @@ void TMemo::paintEvent(QPaintEvent* event)
     const std::size_t selectionStart = SelectionStart();
     const std::size_t selectionEnd = std::min(SelectionEnd(), Text().size());
     const bool caretShown = hasFocus();
-    const int caretLine = layout_.LineOf(CaretPosition());
+    const int caretLine = Layout().LineOf(CaretPosition());
 
     for (int line = firstPainted; line <= last; ++line) {
-        const std::size_t length = layout_.LineLength(line);
-        const std::size_t firstChunk = layout_.ChunkAtX(line, left);
+        const std::size_t length = Layout().LineLength(line);
+        const std::size_t firstChunk = Layout().ChunkAtX(line, left);
         const std::size_t lastChunk =
-            std::min(layout_.ChunkAtX(line, right), length == 0 ? 0 : (length - 1) / Chunk);
+            std::min(Layout().ChunkAtX(line, right), length == 0 ? 0 : (length - 1) / Chunk);
         const double top = TopMargin + (line - first) * lineHeight;
-        const std::size_t lineStart = layout_.LineStart(line);
+        const std::size_t lineStart = Layout().LineStart(line);
         for (std::size_t chunk = firstChunk; chunk <= lastChunk; ++chunk) {
             const std::size_t chunkStart = lineStart + chunk * Chunk;
             const std::size_t chunkEnd = lineStart + std::min(length, (chunk + 1) * Chunk);
@@ -293,12 +374,12 @@ void TMemo::paintEvent(QPaintEvent* event)
                 range.format.setForeground(colours.highlightedText());
                 selection.append(range);
             }
-            const QTextLayout& shaped = layout_.ChunkLayout(line, chunk);
-            const QPointF origin(LeftMargin + layout_.ChunkX(line, chunk) - scrollX, top);
+            const QTextLayout& shaped = Layout().ChunkLayout(line, chunk);
+            const QPointF origin(LeftMargin + Layout().ChunkX(line, chunk) - scrollX, top);
             shaped.draw(&painter, origin, selection);
             // The caret, in the chunk it stands in (the last for the line's end).
             if (caretShown && caretLine == line) {
-                const std::size_t column = layout_.ColumnOf(line, CaretPosition());
+                const std::size_t column = Layout().ColumnOf(line, CaretPosition());
                 if (column >= chunk * Chunk && (column < (chunk + 1) * Chunk || chunk == lastChunk))
                     shaped.drawCursor(&painter, origin, static_cast<int>(column - chunk * Chunk), 1);
             }
@@ -491,6 +572,7 @@ void TMemo::changeEvent(QEvent* event)
     if (event->type() == QEvent::PaletteChange)
         layout_.DropShapedText();
     if (event->type() == QEvent::FontChange) {
+        layoutBehind_ = false;
         layout_.SetFont(font());
         layout_.Rebuild(Text());
         UpdateScrollBars();

@@ -14,6 +14,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QRegion>
 #include <QString>
 
 #include <cstddef>
@@ -49,7 +50,7 @@ public:
     void EndUpdate();
 
     // Lines, counting the (possibly empty) one after the last line break.
-    int LineCount() const { return layout_.LineCount(); }
+    int LineCount() const { return Layout().LineCount(); }
 
     // Caret and selection, as offsets into the text; the selection runs
     // between the anchor and the caret.
@@ -88,6 +89,13 @@ private:
     void TextReplaced();
     void IndexReplacedText();
     void IndexAppendedText(std::size_t before);
+    // The layout of the text as it is now, brought up to date first if it
+    // waited for an update to end.
+    const MemoLayout& Layout() const;
+    void CatchUpLayout() const;
+    // The rows of a view at the top left whose characters in view differ
+    // between the text before and the text now.
+    QRegion RowsThatDiffer(std::string_view before) const;
     // Tells screen readers of a change from the text before.
     void Tell(const TextChange& change, std::string_view before);
     // Brings scroll bars, screen and screen readers up to date with the text.
@@ -101,7 +109,9 @@ private:
     int FullyVisibleLines() const;
 
     MemoText text_;
-    MemoLayout layout_;
+    // Laid out from the text; it may follow the text late (see TextReplaced).
+    mutable MemoLayout layout_;
+    mutable bool layoutBehind_ = false;
     CaretModel caret_;
     int updateDepth_ = 0;
     // What changed since the view last presented the text.

@@ -30,12 +30,7 @@ QFont WithoutKerning(QFont font)
 MemoLayout::MemoLayout(const QFont& font)
     : font_(WithoutKerning(font)),
       metrics_(font_),
-      index_([this](std::string_view run) {
-          double width = 0;
-          for (const char c : run)
-              width += Advance(c);
-          return width;
-      })
+      index_([this](std::string_view run) { return Width(run); })
 {
     advances_.fill(UnknownAdvance);
 }
@@ -63,7 +58,27 @@ void MemoLayout::Rebuild(std::string_view text)
 {
     text_ = text;
     index_.Rebuild(text);
-    shaped_.clear();
+    // A chunk is shaped from its characters and the font alone.
+    for (auto kept = shaped_.begin(); kept != shaped_.end();) {
+        const int line = static_cast<int>(kept->first >> 32);
+        const std::size_t chunk = static_cast<std::uint32_t>(kept->first);
+        const bool same = line < LineCount() && chunk * ChunkSize <= LineLength(line) &&
+                          kept->second->text() == QLatin1String(ChunkText(line, chunk));
+        kept = same ? std::next(kept) : shaped_.erase(kept);
+    }
+}
+
+void MemoLayout::Retarget(std::string_view sameText)
+{
+    text_ = sameText;
+    index_.Retarget(sameText);
+}
+
+std::string_view MemoLayout::ChunkText(int line, std::size_t chunk) const
+{
+    const std::size_t length = LineLength(line);
+    const std::size_t from = std::min(chunk * ChunkSize, length);
+    return text_.substr(LineStart(line) + from, std::min(length, (chunk + 1) * ChunkSize) - from);
 }
 
 void MemoLayout::Extend(std::string_view text)
@@ -146,13 +161,27 @@ std::size_t MemoLayout::ColumnAtX(int line, double x) const
     return std::min(piece.column + static_cast<std::size_t>(std::max(0, column)), LineLength(line));
 }
 
-double MemoLayout::Advance(char c) const
+double MemoLayout::Width(std::string_view run) const
+{
+    // Four sums side by side: each addition waits for the one before it in
+    // its own sum only. (Their order does not matter to a few pixels' worth
+    // of rounding.)
+    double sums[4] = {0, 0, 0, 0};
+    std::size_t i = 0;
+    for (; i + 4 <= run.size(); i += 4)
+        for (std::size_t k = 0; k < 4; ++k)
+            sums[k] += Advance(run[i + k]);
+    for (; i < run.size(); ++i)
+        sums[0] += Advance(run[i]);
+    return (sums[0] + sums[1]) + (sums[2] + sums[3]);
+}
+
+double MemoLayout::MeasureAdvance(char c) const
 {
     // Measured on first use: asking for every character up front would load
     // fallback fonts for characters this text never holds.
     double& advance = advances_[static_cast<unsigned char>(c)];
-    if (advance == UnknownAdvance)
-        advance = metrics_.horizontalAdvance(QChar(static_cast<unsigned char>(c)));
+    advance = metrics_.horizontalAdvance(QChar(static_cast<unsigned char>(c)));
     return advance;
 }
 

@@ -35,9 +35,12 @@ public:
     const QFont& Font() const { return font_; }
 
     // Indexes text from scratch, or what was appended to it since; the
-    // layout refers to text until the next call.
+    // layout refers to text until the next call. Shaped chunks whose
+    // characters are the same in the new text are kept.
     void Rebuild(std::string_view text);
     void Extend(std::string_view text);
+    // Refers to another copy of exactly the characters laid out.
+    void Retarget(std::string_view sameText);
 
     int LineCount() const { return index_.LineCount(); }
     std::size_t LineStart(int line) const { return index_.LineStart(line); }
@@ -66,6 +69,8 @@ public:
     std::size_t ChunkAtX(int line, double x) const;
     // Drops every kept chunk, for a change of scale.
     void DropShapedText() const;
+    // How many chunks are kept shaped.
+    std::size_t ShapedChunks() const { return shaped_.size(); }
 
 private:
     // A piece of a line, laid out from the chunk boundary at or before
@@ -76,7 +81,16 @@ private:
         double x;           // where it starts, in the line's own pixels
     };
     Piece LayOut(int line, std::size_t from, std::size_t to) const;
-    double Advance(char c) const;
+    // The characters of chunk k of a line, as laid out.
+    std::string_view ChunkText(int line, std::size_t chunk) const;
+    // The width of a run, from the advances of its characters.
+    double Width(std::string_view run) const;
+    double Advance(char c) const
+    {
+        const double advance = advances_[static_cast<unsigned char>(c)];
+        return advance != UnknownAdvance ? advance : MeasureAdvance(c);
+    }
+    double MeasureAdvance(char c) const;
 
     QFont font_;
     QFontMetricsF metrics_;

@@ -92,6 +92,52 @@ private slots:
         QVERIFY(std::abs(layout.MaxWidth() - measured.naturalTextWidth()) <= 0.5);
     }
 
+    // A chunk is shaped once and kept while its characters stay the same:
+    // a new copy of the same text keeps every chunk, a text changed in one
+    // chunk keeps the others, and each chunk shows its own characters.
+    void shapedChunksAreKeptWhileTheirCharactersStay()
+    {
+        QFont font(QStringLiteral("Carlito"));
+        font.setPixelSize(11);
+        constexpr std::size_t Chunk = MemoLayout::ChunkSize;
+        const std::string text = "(0/1)   \n" + MagnitudeLine() + "\n(2/3)   (2/5)   \n\n";
+        MemoLayout layout(font);
+        const auto shapeAll = [&](const std::string& shown) {
+            for (int line = 0; line < layout.LineCount(); ++line)
+                for (std::size_t chunk = 0; chunk * Chunk <= layout.LineLength(line); ++chunk) {
+                    const std::string characters =
+                        shown.substr(layout.LineStart(line) + chunk * Chunk,
+                                     std::min(Chunk, layout.LineLength(line) - chunk * Chunk));
+                    if (layout.ChunkLayout(line, chunk).text() != QString::fromStdString(characters))
+                        return false;
+                }
+            return true;
+        };
+        layout.Rebuild(text);
+        QVERIFY(shapeAll(text));
+        const std::size_t all = layout.ShapedChunks();
+        QCOMPARE(all, std::size_t{7}); // one, three, one, one and the empty last line's
+
+        const std::string copy = text;
+        layout.Rebuild(copy);
+        QCOMPARE(layout.ShapedChunks(), all);
+        QVERIFY(shapeAll(copy));
+
+        // One character of the long line's second chunk.
+        std::string changed = copy;
+        changed[layout.LineStart(1) + Chunk + 5] = 'x';
+        layout.Rebuild(changed);
+        QCOMPARE(layout.ShapedChunks(), all - 1);
+        QVERIFY(shapeAll(changed));
+
+        // A row made longer: only its chunk is shaped again.
+        std::string longer = changed;
+        longer.insert(longer.find("(2/5)") + 5, " (2/7)");
+        layout.Rebuild(longer);
+        QCOMPARE(layout.ShapedChunks(), all - 1);
+        QVERIFY(shapeAll(longer));
+    }
+
     void aNewFontMovesEveryColumn()
     {
         const std::string text = MagnitudeLine();

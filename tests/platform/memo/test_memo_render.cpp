@@ -374,6 +374,103 @@ private slots:
         }
     }
 
+    // A new text given to a view at the top left, with nothing selected,
+    // repaints only the rows whose characters in view differ, and afterwards
+    // the screen shows every line of the new text.
+    void aNewTextInPlaceRepaintsTheRowsThatDiffer_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("firstRow"); // repainted, -1 for none
+        QTest::addColumn<int>("lastRow");  // 99: to the last row in view
+
+        QString rows;
+        for (int n = 1; n <= 12; ++n)
+            rows += QStringLiteral("(%1/%2)   (%1/%3)\n").arg(n).arg(n + 1).arg(n + 2);
+        QString changed = rows;
+        changed.replace(QStringLiteral("(4/5)"), QStringLiteral("(4/7)"));
+        QString changedAtItsEnd = rows;
+        changedAtItsEnd.replace(QStringLiteral("(5/7)"), QStringLiteral("(5/9)"));
+        QString removed = rows;
+        removed.remove(QStringLiteral("(3/4)   (3/5)\n"));
+        const QString farRight = QStringLiteral("(1/2)") + QString(300, ' ') + QStringLiteral("(1/3)\n") + rows;
+        const QString farRightChanged = QStringLiteral("(1/2)") + QString(300, ' ') + QStringLiteral("(1/4)\n") + rows;
+        QString below = rows + QStringLiteral("\n").repeated(20) + QStringLiteral("(9/9)");
+        QString belowChanged = below;
+        belowChanged.replace(QStringLiteral("(9/9)"), QStringLiteral("(8/9)"));
+
+        QTest::newRow("one row changes") << rows << changed << 3 << 3;
+        QTest::newRow("a row changes at its end") << rows << changedAtItsEnd << 4 << 4;
+        QTest::newRow("a row goes, the rows after it move up") << rows << removed << 2 << 99;
+        QTest::newRow("the text gets shorter") << rows << rows.left(rows.indexOf('\n') + 1) << 1 << 11;
+        QTest::newRow("a change far right of the view") << farRight << farRightChanged << -1 << -1;
+        QTest::newRow("a change below the view") << below << belowChanged << -1 << -1;
+    }
+
+    void aNewTextInPlaceRepaintsTheRowsThatDiffer()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(int, firstRow);
+        QFETCH(int, lastRow);
+        class PaintRecorder : public QObject {
+        public:
+            QRegion painted;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    painted += static_cast<QPaintEvent*>(event)->region();
+                return false;
+            }
+        } recorder;
+        TMemo memo;
+        QVERIFY(ShowAt(memo, 300, 120));
+        memo.SetText(before.toStdString());
+        memo.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&memo));
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        memo.viewport()->installEventFilter(&recorder);
+        {
+            platform::MemoUpdate update(memo);
+            memo.Clear();
+            const QStringList lines = after.split('\n');
+            for (int i = 0; i + 1 < lines.size(); ++i)
+                memo.AddLine(lines[i].toStdString());
+            memo.AppendText(lines.back().toStdString());
+        }
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        memo.viewport()->removeEventFilter(&recorder);
+        QCOMPARE(memo.Text(), after.toStdString());
+
+        const int lineHeight = LineHeight();
+        const int rowsInView = (memo.viewport()->height() - int(TopMargin)) / lineHeight;
+        if (lastRow == 99)
+            lastRow = rowsInView - 1;
+        for (int row = 0; row < rowsInView; ++row) {
+            // The middle of the row, clear of its neighbours.
+            const QRect middle(0, int(TopMargin) + row * lineHeight + 2, memo.viewport()->width(),
+                               lineHeight - 4);
+            QVERIFY2(recorder.painted.intersects(middle) == (row >= firstRow && row <= lastRow && firstRow >= 0),
+                     qPrintable(QStringLiteral("row %1").arg(row)));
+        }
+
+        const std::vector<std::string> lines = LinesOf(after.toStdString());
+        Expectation expected;
+        expected.caret = memo.CaretPosition();
+        expected.highlight = memo.palette().color(QPalette::Highlight);
+        expected.view = memo.viewport()->size();
+        const Screen screen(memo);
+        std::size_t lineStart = 0;
+        for (int row = 0; row < rowsInView; ++row) {
+            const std::string line = row < int(lines.size()) ? lines[row] : std::string();
+            const QString wrong = CheckLine(screen, line, lineStart, TopMargin + row * lineHeight, expected);
+            QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("line %1, ").arg(row) + wrong));
+            lineStart += line.size() + 1;
+        }
+    }
+
     // A new range repaints a scroll bar when its thumb moves, and only then:
     // what the window shows of the bar is what a fresh painting of it shows,
     // and a line that is already very long grows without the bar repainting.

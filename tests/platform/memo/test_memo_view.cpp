@@ -91,13 +91,20 @@ private slots:
             MemoUpdate update(memo);
             memo.Clear();
             memo.AddLine("a");
+            // Asked in the middle of an update, the memo answers for the text
+            // it holds, and goes on following it.
+            QCOMPARE(memo.LineCount(), 2);
+            QCOMPARE(memo.OffsetAt(memo.CharacterRect(1).center()), std::size_t{1});
             for (int i = 0; i < 100; ++i)
                 memo.AppendText("  (1/2)");
             // The scroll bars wait for the end of the update.
             QCOMPARE(memo.horizontalScrollBar()->maximum(), rangeBefore);
+            QCOMPARE(memo.LineCount(), 2);
+            QCOMPARE(memo.OffsetAt(memo.CharacterRect(702).center()), std::size_t{702});
         }
         QVERIFY(memo.horizontalScrollBar()->maximum() > rangeBefore);
         QCOMPARE(AccessibleText(memo), QString("a\n") + QString("  (1/2)").repeated(100));
+        QCOMPARE(memo.OffsetAt(memo.CharacterRect(400).center()), std::size_t{400});
     }
 
     void aFailedChangeStillPresentsWhatFitted()

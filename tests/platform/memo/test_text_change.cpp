@@ -44,4 +44,51 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"shrinking_repeats", "abab", "ab", TextChange{2, 2, 0}}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// The shortest replacement found one character at a time from each end.
+std::optional<TextChange> PlainChange(const std::string& before, const std::string& after)
+{
+    std::size_t start = 0;
+    while (start < before.size() && start < after.size() && before[start] == after[start])
+        ++start;
+    if (start == before.size() && start == after.size())
+        return std::nullopt;
+    std::size_t end = 0;
+    while (end < before.size() - start && end < after.size() - start &&
+           before[before.size() - 1 - end] == after[after.size() - 1 - end])
+        ++end;
+    return TextChange{start, before.size() - start - end, after.size() - start - end};
+}
+
+// Long texts changed at every place, so that the change falls at and
+// around every place where whole blocks of the comparison meet, from
+// either end: one character changed, inserted or removed, and a repeated
+// text that grows.
+TEST(LongTextChanges, AgreeWithAReadingOneCharacterAtATime)
+{
+    std::string text;
+    // Entries of uneven lengths, so that no pattern repeats with the blocks.
+    for (int d = 2; text.size() < 700; ++d)
+        text += (d % 3 ? "  (" : " (") + std::to_string(d % 7 + 1) + "/" + std::to_string(d) + ")";
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        std::string changed = text;
+        changed[at] = changed[at] == 'x' ? 'y' : 'x';
+        std::string inserted = text;
+        inserted.insert(at, "(9/9)");
+        // The character before, again: the common end could reach back
+        // into the common start by one.
+        std::string repeated = text;
+        repeated.insert(at, 1, text[at == 0 ? 0 : at - 1]);
+        std::string removed = text;
+        removed.erase(at, 1);
+        for (const std::string* after : {&changed, &inserted, &repeated, &removed}) {
+            EXPECT_EQ(ChangeBetween(text, *after), PlainChange(text, *after)) << "at " << at;
+            EXPECT_EQ(ChangeBetween(*after, text), PlainChange(*after, text)) << "at " << at;
+        }
+    }
+    const std::string repeated(500, 'a');
+    for (std::size_t more : {1, 63, 64, 65, 200})
+        EXPECT_EQ(ChangeBetween(repeated, repeated + std::string(more, 'a')),
+                  (TextChange{500, 0, more}));
+}
+
 } // namespace
