@@ -6,5 +6,5 @@ RUNTIME_PACKAGES=(libqt6widgets6 qt6-qpa-plugins qt6-wayland fonts-crosextra-car
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev
     xvfb openbox xdotool xclip x11-utils imagemagick dbus-daemon at-spi2-core python3-pyatspi
     desktop-file-utils appstream file lintian
-    orca speech-dispatcher speech-dispatcher-espeak-ng fonts-dejavu-core weston)
+    orca speech-dispatcher speech-dispatcher-espeak-ng fonts-dejavu-core weston libxcb1-dev)
 FUZZ_PACKAGES=(clang libclang-rt-dev)

@@ -14,6 +14,7 @@ non-zero when any check failed.
 """
 
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -339,6 +340,16 @@ def desktop_checks(run, w, pid, shots, processes):
             if memo.getState().contains(w.at.STATE_EDITABLE):
                 raise AssertionError("%s is announced as editable" % memo.name)
     run.check("accessible names and relations", accessible_names)
+
+    def window_icon():
+        # What a window manager reads for the title bar and the window list.
+        def sizes():
+            out = subprocess.run(["xprop", "-id", window_id, "_NET_WM_ICON"], capture_output=True,
+                                 text=True, errors="replace").stdout
+            return re.findall(r"Icon \((\d+) x (\d+)\)", out)
+        wait_for(lambda: sizes(), 5, "the window's icon")
+        equal(sizes(), [(str(n), str(n)) for n in (16, 24, 32, 48, 64)], "icon sizes")
+    run.check("the window carries its icon in the sizes window managers show", window_icon)
 
     line = ""
 
