@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/memo/memo.h"
 
+#include "platform/memo/latin1.h"
 #include "platform/memo/memo_scroll_bar.h"
 #include "platform/memo/text_change_event.h"
 
@@ -30,12 +31,6 @@ constexpr int TopMargin = 1;
 constexpr std::size_t Chunk = MemoLayout::ChunkSize;
 // How often a drag held outside the view scrolls it on, in milliseconds.
 constexpr int AutoScrollInterval = 50;
-
-// The memo's strings are 8-bit; each byte is one character on screen.
-QString Latin1(std::string_view text)
-{
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 } // namespace
 

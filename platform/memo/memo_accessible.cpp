@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "platform/memo/memo_accessible.h"
 
+#include "platform/memo/latin1.h"
 #include "platform/memo/memo.h"
 #include "platform/memo/text_units.h"
-
 
 #include <algorithm>
 #include <optional>
@@ -56,8 +56,7 @@ QString FindUnit(UnitFinder find, const std::string& text, int offset,
         return QString();
     *startOffset = static_cast<int>(span->start);
     *endOffset = static_cast<int>(span->end);
-    return QString::fromLatin1(text.data() + span->start,
-                               static_cast<qsizetype>(span->end - span->start));
+    return Latin1(std::string_view(text).substr(span->start, span->end - span->start));
 }
 
 } // namespace
@@ -163,8 +162,8 @@ QString MemoAccessible::text(int startOffset, int endOffset) const
     if (endOffset < 0 || endOffset > count)
         endOffset = count;
     startOffset = std::clamp(startOffset, 0, endOffset);
-    const std::string& all = memo()->Text();
-    return QString::fromLatin1(all.data() + startOffset, endOffset - startOffset);
+    return Latin1(std::string_view(memo()->Text()).substr(static_cast<std::size_t>(startOffset),
+                                                          static_cast<std::size_t>(endOffset - startOffset)));
 }
 
 int MemoAccessible::characterCount() const { return static_cast<int>(memo()->Text().size()); }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/memo/memo_layout.h"
 
+#include "platform/memo/latin1.h"
+
 #include <QString>
 #include <QTextLayout>
 #include <QTextOption>
@@ -12,12 +14,6 @@ namespace platform {
 namespace {
 
 constexpr std::size_t Chunk = LineLayoutIndex::ChunkSize;
-
-// The memo's strings are 8-bit; each byte is one character on screen.
-QString Latin1(std::string_view text)
-{
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QFont WithoutKerning(QFont font)
 {

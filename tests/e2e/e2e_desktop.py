@@ -263,13 +263,22 @@ class Run:
         try:
             body()
         except Exception:
-            self.failed += 1
-            print("FAIL  " + name)
-            traceback.print_exc(file=sys.stdout)
+            self.fail(name)
         else:
             self.passed += 1
             print("PASS  " + name)
         sys.stdout.flush()
+
+    def fail(self, name):
+        """Counts a failure of name, with the exception being handled."""
+        self.failed += 1
+        print("FAIL  " + name)
+        traceback.print_exc(file=sys.stdout)
+
+    def exit_code(self):
+        """Prints the tally; 0 when something ran and nothing failed."""
+        print("%d passed, %d failed" % (self.passed, self.failed))
+        return 0 if self.failed == 0 and self.passed > 0 else 1
 
 
 def equal(actual, expected, what):
@@ -769,17 +778,14 @@ def main():
                                 lambda w, pid: other_font_checks(run, w, pid, shots, scale), log)
             processes.stop(other)
     except Exception:
-        run.failed += 1
-        print("FAIL  setting up the desktop")
-        traceback.print_exc(file=sys.stdout)
+        run.fail("setting up the desktop")
         if log:
             with open(log, errors="replace") as output:
                 print("program output:\n" + output.read()[-4000:])
     finally:
         processes.stop_all()
 
-    print("%d passed, %d failed" % (run.passed, run.failed))
-    return 0 if run.failed == 0 and run.passed > 0 else 1
+    return run.exit_code()
 
 
 if __name__ == "__main__":

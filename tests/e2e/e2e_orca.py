@@ -21,7 +21,6 @@ import subprocess
 import sys
 import tempfile
 import time
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_desktop import (Processes, Run, Window, equal, expected_count, expected_line,  # noqa: E402
@@ -286,9 +285,7 @@ def main():
         orca_checks(run, w, speech, program)
         equal(process.poll(), None, "the program still running")
     except Exception:
-        run.failed += 1
-        print("FAIL  setting up the desktop")
-        traceback.print_exc(file=sys.stdout)
+        run.fail("setting up the desktop")
     finally:
         # speech-dispatcher's output modules are its children.
         modules = children_of(speechd.pid) if speechd else []
@@ -300,8 +297,7 @@ def main():
                 pass
         shutil.rmtree(home, ignore_errors=True)
 
-    print("%d passed, %d failed" % (run.passed, run.failed))
-    return 0 if run.failed == 0 and run.passed > 0 else 1
+    return run.exit_code()
 
 
 if __name__ == "__main__":

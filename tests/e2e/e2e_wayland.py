@@ -21,7 +21,6 @@ import shutil
 import signal
 import sys
 import tempfile
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_desktop import (CLIENT_H, CLIENT_W, Processes, Run, Window, descendants, equal,  # noqa: E402
@@ -144,15 +143,12 @@ def main():
         wayland_checks(run, w, protocol_log)
         equal(process.poll(), None, "the program still running")
     except Exception:
-        run.failed += 1
-        print("FAIL  setting up Weston")
-        traceback.print_exc(file=sys.stdout)
+        run.fail("setting up Weston")
     finally:
         processes.stop_all()
         shutil.rmtree(runtime, ignore_errors=True)
 
-    print("%d passed, %d failed" % (run.passed, run.failed))
-    return 0 if run.failed == 0 and run.passed > 0 else 1
+    return run.exit_code()
 
 
 if __name__ == "__main__":

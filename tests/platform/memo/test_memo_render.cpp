@@ -91,6 +91,21 @@ private:
     QSize size_;
 };
 
+// The paint events a widget it filters gets, and the region they cover.
+class PaintRecorder : public QObject {
+public:
+    int paints = 0;
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+};
+
 bool ShowAt(TMemo& memo, int width, int height)
 {
     memo.setFont(MemoFont());
@@ -334,15 +349,7 @@ private slots:
     {
         QFETCH(QString, change);
         QFETCH(bool, paints);
-        class PaintCounter : public QObject {
-        public:
-            int paints = 0;
-            bool eventFilter(QObject*, QEvent* event) override
-            {
-                paints += event->type() == QEvent::Paint;
-                return false;
-            }
-        } counter;
+        PaintRecorder counter;
         TMemo memo;
         QVERIFY(ShowAt(memo, 300, 100));
         std::string rows;
@@ -413,16 +420,7 @@ private slots:
         QFETCH(QString, after);
         QFETCH(int, firstRow);
         QFETCH(int, lastRow);
-        class PaintRecorder : public QObject {
-        public:
-            QRegion painted;
-            bool eventFilter(QObject*, QEvent* event) override
-            {
-                if (event->type() == QEvent::Paint)
-                    painted += static_cast<QPaintEvent*>(event)->region();
-                return false;
-            }
-        } recorder;
+        PaintRecorder recorder;
         TMemo memo;
         QVERIFY(ShowAt(memo, 300, 120));
         memo.SetText(before.toStdString());
@@ -490,15 +488,7 @@ private slots:
         QFETCH(int, before);
         QFETCH(int, after);
         QFETCH(bool, quiet);
-        class PaintCounter : public QObject {
-        public:
-            int paints = 0;
-            bool eventFilter(QObject*, QEvent* event) override
-            {
-                paints += event->type() == QEvent::Paint;
-                return false;
-            }
-        } counter;
+        PaintRecorder counter;
         TMemo memo;
         QVERIFY(ShowAt(memo, 300, 100));
         memo.SetText(std::string(std::size_t(before), 'x'));
