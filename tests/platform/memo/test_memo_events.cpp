@@ -76,23 +76,21 @@ private slots:
         QCOMPARE(Events[0].inserted, QStringLiteral("  (1/3)"));
     }
 
-    void theSameRowsAgainTellNothing()
+    // Rows given again inside an update: the same rows tell nothing, other
+    // rows tell only the range that differs.
+    void rowsAgainTellOnlyWhatDiffers_data()
     {
-        TMemo memo;
-        memo.AddLine("(0/1)   ");
-        memo.AddLine("(1/1)   (1/2)   ");
-        Events.clear();
-        {
-            MemoUpdate update(memo);
-            memo.Clear();
-            memo.AddLine("(0/1)   ");
-            memo.AddLine("(1/1)   (1/2)   ");
-        }
-        QCOMPARE(Events.size(), std::size_t{0});
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("inserted"); // at offset 25; empty for no event
+        QTest::newRow("the same rows") << QStringList{"(0/1)   ", "(1/1)   (1/2)   "} << QString();
+        QTest::newRow("other rows") << QStringList{"(0/1)   ", "(1/1)   (1/2)   (1/3)   ", ""}
+                                    << QStringLiteral("(1/3)   \n");
     }
 
-    void otherRowsTellOnlyTheRangeThatDiffers()
+    void rowsAgainTellOnlyWhatDiffers()
     {
+        QFETCH(QStringList, rows);
+        QFETCH(QString, inserted);
         TMemo memo;
         memo.AddLine("(0/1)   ");
         memo.AddLine("(1/1)   (1/2)   ");
@@ -100,14 +98,17 @@ private slots:
         {
             MemoUpdate update(memo);
             memo.Clear();
-            memo.AddLine("(0/1)   ");
-            memo.AddLine("(1/1)   (1/2)   (1/3)   ");
-            memo.AddLine("");
+            for (const QString& row : rows)
+                memo.AddLine(row.toStdString());
+        }
+        if (inserted.isEmpty()) {
+            QCOMPARE(Events.size(), std::size_t{0});
+            return;
         }
         QCOMPARE(Events.size(), std::size_t{1});
         QCOMPARE(Events[0].type, QAccessible::TextInserted);
         QCOMPARE(Events[0].position, 25);
-        QCOMPARE(Events[0].inserted, QStringLiteral("(1/3)   \n"));
+        QCOMPARE(Events[0].inserted, inserted);
     }
 
     void aReplacementTellsWhatWentAndWhatCame()
