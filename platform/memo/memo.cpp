@@ -243,11 +243,11 @@ QRegion TMemo::RowsThatDiffer(std::string_view before) const
         }
         const std::string_view oldShown = oldLine.substr(0, std::min(shown, oldLine.size()));
         const std::string_view newShown = newLine.substr(0, std::min(shown, newLine.size()));
-        if (oldShown == newShown)
-            continue;
         const std::size_t common = static_cast<std::size_t>(
-            std::mismatch(oldShown.begin(), oldShown.begin() + std::min(oldShown.size(), newShown.size()),
-                          newShown.begin()).first - oldShown.begin());
+            std::mismatch(oldShown.begin(), oldShown.end(), newShown.begin(), newShown.end()).first -
+            oldShown.begin());
+        if (common == oldShown.size() && common == newShown.size())
+            continue;
         const double x = row < layout.LineCount() ? layout.ChunkX(row, common / Chunk) : 0;
         const int top = TopMargin + row * lineHeight;
         differ += QRect(QPoint(LeftMargin + static_cast<int>(std::floor(x)) - 1, top),
