@@ -5,9 +5,7 @@
 #include <QAccessibleWidget>
 
 namespace platform {
-namespace {
-
-QAccessibleInterface* AnnouncerFactory(const QString& className, QObject* object)
+QAccessibleInterface* CreateAnnouncerAccessible(const QString& className, QObject* object)
 {
     if (className == QLatin1String(TAnnouncer::staticMetaObject.className()) && object &&
         object->isWidgetType())
@@ -15,15 +13,8 @@ QAccessibleInterface* AnnouncerFactory(const QString& className, QObject* object
     return nullptr;
 }
 
-} // namespace
-
 TAnnouncer::TAnnouncer(QWidget* parent) : QWidget(parent)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(AnnouncerFactory);
-        return true;
-    }();
-    (void)installed;
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     setGeometry(0, 0, 0, 0);

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+class QAccessibleInterface;
+
 namespace platform {
 
 class TAnnouncer : public QWidget {
@@ -18,5 +20,9 @@ public:
     // as the user asked again.
     void Announce(const QString& text);
 };
+
+// A factory for QAccessible::installFactory: every TAnnouncer is a
+// notification.
+QAccessibleInterface* CreateAnnouncerAccessible(const QString& className, QObject* object);
 
 } // namespace platform

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "platform/application.h"
 
-#include "platform/memo/memo_accessible.h"
+#include "platform/accessibility.h"
 
 namespace platform {
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
-    // Screen readers see the memos through their own interface.
-    InstallMemoAccessibility();
+    InstallAccessibility();
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

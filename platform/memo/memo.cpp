@@ -292,6 +292,23 @@ QRect TMemo::CharacterRect(std::size_t offset) const
     return QRect(x, y, std::max(1, static_cast<int>(std::ceil(right - left))), Layout().LineHeight());
 }
 
+QRect TMemo::RangeRect(std::size_t start, std::size_t end) const
+{
+    end = std::min(end, Text().size());
+    if (start >= end)
+        return QRect();
+    // On each line the characters stand left to right: the first and the
+    // last of the range there bound it.
+    QRect rect;
+    const int last = Layout().LineOf(end - 1);
+    for (int line = Layout().LineOf(start); line <= last; ++line) {
+        const std::size_t lineStart = Layout().LineStart(line);
+        const std::size_t lineEnd = lineStart + Layout().LineLength(line); // its break, if any
+        rect |= CharacterRect(std::max(start, lineStart)) | CharacterRect(std::min(end - 1, lineEnd));
+    }
+    return rect;
+}
+
 std::size_t TMemo::OffsetAt(QPoint point) const
 {
     // Rows above the view (a drag held there) count as negative.

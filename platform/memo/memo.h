@@ -66,6 +66,9 @@ public:
 
     // Geometry in the viewport's coordinates.
     QRect CharacterRect(std::size_t offset) const;
+    // The union of the rectangles of the characters from start to end (one
+    // past the last), at the cost of two characters a line.
+    QRect RangeRect(std::size_t start, std::size_t end) const;
     std::size_t OffsetAt(QPoint point) const;
     void EnsureVisible(std::size_t offset);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/memo/memo_accessible.h"
 
+#include "platform/memo/accessible_units.h"
 #include "platform/memo/latin1.h"
 #include "platform/memo/memo.h"
 #include "platform/memo/text_units.h"
@@ -11,63 +12,12 @@
 #include <string_view>
 
 namespace platform {
-namespace {
-
-QAccessibleInterface* MemoAccessibleFactory(const QString& className, QObject* object)
+QAccessibleInterface* CreateMemoAccessible(const QString& className, QObject* object)
 {
     if (className == QLatin1String(TMemo::staticMetaObject.className()) && object &&
         object->isWidgetType())
         return new MemoAccessible(static_cast<TMemo*>(object));
     return nullptr;
-}
-
-TextUnit UnitOf(QAccessible::TextBoundaryType boundary)
-{
-    switch (boundary) {
-    case QAccessible::CharBoundary:
-        return TextUnit::Character;
-    case QAccessible::WordBoundary:
-        return TextUnit::Word;
-    case QAccessible::SentenceBoundary:
-    case QAccessible::ParagraphBoundary:
-    case QAccessible::LineBoundary:
-        return TextUnit::Line;
-    case QAccessible::NoBoundary:
-        break;
-    }
-    return TextUnit::Whole;
-}
-
-using UnitFinder = std::optional<TextSpan> (*)(std::string_view, std::size_t, TextUnit);
-
-// Answers a request for a unit of text the way Qt's own text widgets do: an
-// offset of -1 means the end of the text; an offset outside the text, or a
-// unit that does not exist, gives an empty text at -1, -1.
-QString FindUnit(UnitFinder find, const std::string& text, int offset,
-                 QAccessible::TextBoundaryType boundary, int* startOffset, int* endOffset)
-{
-    *startOffset = *endOffset = -1;
-    if (offset == -1)
-        offset = static_cast<int>(text.size());
-    if (offset < 0)
-        return QString();
-    const std::optional<TextSpan> span = find(text, static_cast<std::size_t>(offset), UnitOf(boundary));
-    if (!span)
-        return QString();
-    *startOffset = static_cast<int>(span->start);
-    *endOffset = static_cast<int>(span->end);
-    return Latin1(std::string_view(text).substr(span->start, span->end - span->start));
-}
-
-} // namespace
-
-void InstallMemoAccessibility()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(MemoAccessibleFactory);
-        return true;
-    }();
-    (void)installed;
 }
 
 MemoAccessible::MemoAccessible(TMemo* memo) : QAccessibleWidget(memo, QAccessible::EditableText) {}
@@ -174,6 +124,13 @@ QRect MemoAccessible::characterRect(int offset) const
     return QRect(memo()->viewport()->mapToGlobal(local.topLeft()), local.size());
 }
 
+QRect MemoAccessible::RangeRect(int startOffset, int endOffset) const
+{
+    const QRect local = memo()->RangeRect(static_cast<std::size_t>(std::max(0, startOffset)),
+                                          static_cast<std::size_t>(std::max(0, endOffset)));
+    return local.isNull() ? local : QRect(memo()->viewport()->mapToGlobal(local.topLeft()), local.size());
+}
+
 int MemoAccessible::offsetAtPoint(const QPoint& point) const
 {
     const QPoint local = memo()->viewport()->mapFromGlobal(point);
@@ -200,19 +157,22 @@ QString MemoAccessible::attributes(int offset, int* startOffset, int* endOffset)
 QString MemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                      int* startOffset, int* endOffset) const
 {
-    return FindUnit(UnitAt, memo()->Text(), offset, boundaryType, startOffset, endOffset);
+    return FindUnit([](std::string_view text, std::size_t at, TextUnit unit) { return UnitAt(text, at, unit); },
+                    std::string_view(memo()->Text()), offset, boundaryType, startOffset, endOffset, Latin1);
 }
 
 QString MemoAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                          int* startOffset, int* endOffset) const
 {
-    return FindUnit(UnitBefore, memo()->Text(), offset, boundaryType, startOffset, endOffset);
+    return FindUnit([](std::string_view text, std::size_t at, TextUnit unit) { return UnitBefore(text, at, unit); },
+                    std::string_view(memo()->Text()), offset, boundaryType, startOffset, endOffset, Latin1);
 }
 
 QString MemoAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                         int* startOffset, int* endOffset) const
 {
-    return FindUnit(UnitAfter, memo()->Text(), offset, boundaryType, startOffset, endOffset);
+    return FindUnit([](std::string_view text, std::size_t at, TextUnit unit) { return UnitAfter(text, at, unit); },
+                    std::string_view(memo()->Text()), offset, boundaryType, startOffset, endOffset, Latin1);
 }
 
 } // namespace platform

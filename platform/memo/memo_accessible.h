@@ -3,13 +3,17 @@
 // with its caret, selection and character geometry.
 #pragma once
 
+#include "platform/memo/text_range_geometry.h"
+
 #include <QAccessibleWidget>
 
 namespace platform {
 
 class TMemo;
 
-class MemoAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class MemoAccessible : public QAccessibleWidget,
+                       public QAccessibleTextInterface,
+                       public TextRangeGeometry {
 public:
     explicit MemoAccessible(TMemo* memo);
 
@@ -32,6 +36,7 @@ public:
     QString text(int startOffset, int endOffset) const override;
     int characterCount() const override;
     QRect characterRect(int offset) const override;
+    QRect RangeRect(int startOffset, int endOffset) const override;
     int offsetAtPoint(const QPoint& point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int* startOffset, int* endOffset) const override;
@@ -49,7 +54,7 @@ private:
     QList<QAccessibleInterface*> Children() const;
 };
 
-// Makes Qt use MemoAccessible for every TMemo; safe to call more than once.
-void InstallMemoAccessibility();
+// A factory for QAccessible::installFactory: MemoAccessible for every TMemo.
+QAccessibleInterface* CreateMemoAccessible(const QString& className, QObject* object);
 
 } // namespace platform

@@ -144,8 +144,11 @@ std::size_t MemoLayout::ChunkAtX(int line, double x) const
 
 double MemoLayout::XOfColumn(int line, std::size_t column) const
 {
-    const Piece piece = LayOut(line, column, column);
-    return piece.x + piece.layout->lineAt(0).cursorToX(static_cast<int>(column - piece.column));
+    // Unkerned, a column stands where the advances before it end: from the
+    // chunk boundary before it, at most a chunk's characters to add.
+    column = std::min(column, LineLength(line));
+    const LineLayoutIndex::Boundary start = index_.BoundaryBeforeColumn(line, column);
+    return start.x + Width(text_.substr(LineStart(line) + start.column, column - start.column));
 }
 
 std::size_t MemoLayout::ColumnAtX(int line, double x) const

@@ -5,7 +5,8 @@ namespace platform {
 namespace {
 
 // The unit that holds the character at `at`, which is inside the text.
-TextSpan Holding(std::string_view text, std::size_t at, TextUnit unit)
+template <typename Text>
+TextSpan Holding(Text text, std::size_t at, TextUnit unit)
 {
     switch (unit) {
     case TextUnit::Character:
@@ -27,10 +28,10 @@ TextSpan Holding(std::string_view text, std::size_t at, TextUnit unit)
         return {start, end};
     }
     case TextUnit::Line: {
-        const std::size_t breakBefore = at == 0 ? std::string_view::npos : text.rfind('\n', at - 1);
-        const std::size_t breakAt = text.find('\n', at);
-        return {breakBefore == std::string_view::npos ? 0 : breakBefore + 1,
-                breakAt == std::string_view::npos ? text.size() : breakAt + 1};
+        const std::size_t breakBefore = at == 0 ? Text::npos : text.rfind(typename Text::value_type('\n'), at - 1);
+        const std::size_t breakAt = text.find(typename Text::value_type('\n'), at);
+        return {breakBefore == Text::npos ? 0 : breakBefore + 1,
+                breakAt == Text::npos ? text.size() : breakAt + 1};
     }
     case TextUnit::Whole:
         break;
@@ -38,11 +39,11 @@ TextSpan Holding(std::string_view text, std::size_t at, TextUnit unit)
     return {0, text.size()};
 }
 
-bool EndsWithLineBreak(std::string_view text) { return !text.empty() && text.back() == '\n'; }
+template <typename Text>
+bool EndsWithLineBreak(Text text) { return !text.empty() && text.back() == typename Text::value_type('\n'); }
 
-} // namespace
-
-std::optional<TextSpan> UnitAt(std::string_view text, std::size_t offset, TextUnit unit)
+template <typename Text>
+std::optional<TextSpan> At(Text text, std::size_t offset, TextUnit unit)
 {
     const std::size_t size = text.size();
     if (offset > size)
@@ -56,17 +57,19 @@ std::optional<TextSpan> UnitAt(std::string_view text, std::size_t offset, TextUn
     return Holding(text, size - 1, unit);
 }
 
-std::optional<TextSpan> UnitBefore(std::string_view text, std::size_t offset, TextUnit unit)
+template <typename Text>
+std::optional<TextSpan> Before(Text text, std::size_t offset, TextUnit unit)
 {
-    const std::optional<TextSpan> at = UnitAt(text, offset, unit);
+    const std::optional<TextSpan> at = At(text, offset, unit);
     if (!at || at->start == 0)
         return std::nullopt;
     return Holding(text, at->start - 1, unit);
 }
 
-std::optional<TextSpan> UnitAfter(std::string_view text, std::size_t offset, TextUnit unit)
+template <typename Text>
+std::optional<TextSpan> After(Text text, std::size_t offset, TextUnit unit)
 {
-    const std::optional<TextSpan> at = UnitAt(text, offset, unit);
+    const std::optional<TextSpan> at = At(text, offset, unit);
     if (!at)
         return std::nullopt;
     if (at->end < text.size())
@@ -75,6 +78,33 @@ std::optional<TextSpan> UnitAfter(std::string_view text, std::size_t offset, Tex
     if (unit == TextUnit::Line && at->start < at->end && EndsWithLineBreak(text))
         return TextSpan{text.size(), text.size()};
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<TextSpan> UnitAt(std::string_view text, std::size_t offset, TextUnit unit)
+{
+    return At(text, offset, unit);
+}
+std::optional<TextSpan> UnitAt(std::u16string_view text, std::size_t offset, TextUnit unit)
+{
+    return At(text, offset, unit);
+}
+std::optional<TextSpan> UnitBefore(std::string_view text, std::size_t offset, TextUnit unit)
+{
+    return Before(text, offset, unit);
+}
+std::optional<TextSpan> UnitBefore(std::u16string_view text, std::size_t offset, TextUnit unit)
+{
+    return Before(text, offset, unit);
+}
+std::optional<TextSpan> UnitAfter(std::string_view text, std::size_t offset, TextUnit unit)
+{
+    return After(text, offset, unit);
+}
+std::optional<TextSpan> UnitAfter(std::u16string_view text, std::size_t offset, TextUnit unit)
+{
+    return After(text, offset, unit);
 }
 
 } // namespace platform

@@ -15,6 +15,8 @@
 // - the whole text is one unit.
 // Every answer reads only the units it returns and their edges, never the
 // text from its start: a word at the end of a 16 MiB line costs a word.
+// The memos' text is 8-bit; the input box's is UTF-16, and is walked by the
+// same rules, one UTF-16 unit a character, as Qt counts its offsets.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +27,7 @@ namespace platform {
 
 // What separates words, for the keys and the mouse as for screen readers.
 inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+inline bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n'; }
 
 enum class TextUnit { Character, Word, Line, Whole };
 
@@ -39,8 +42,11 @@ struct TextSpan {
 // for characters, where it is the empty span at the end. An offset past the
 // end has no unit.
 std::optional<TextSpan> UnitAt(std::string_view text, std::size_t offset, TextUnit unit);
+std::optional<TextSpan> UnitAt(std::u16string_view text, std::size_t offset, TextUnit unit);
 // The unit just before / just after the one UnitAt gives, if there is one.
 std::optional<TextSpan> UnitBefore(std::string_view text, std::size_t offset, TextUnit unit);
+std::optional<TextSpan> UnitBefore(std::u16string_view text, std::size_t offset, TextUnit unit);
 std::optional<TextSpan> UnitAfter(std::string_view text, std::size_t offset, TextUnit unit);
+std::optional<TextSpan> UnitAfter(std::u16string_view text, std::size_t offset, TextUnit unit);
 
 } // namespace platform

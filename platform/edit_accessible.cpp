@@ -1,0 +1,232 @@
+// SPDX-License-Identifier: MIT
+#include "platform/edit_accessible.h"
+
+#include "platform/memo/accessible_units.h"
+
+#include <QFontMetricsF>
+#include <QLineEdit>
+
+#include <algorithm>
+#include <string_view>
+
+namespace platform {
+namespace {
+
+std::u16string_view Utf16(const QString& text)
+{
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+QString FromUtf16(std::u16string_view text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+EditAccessible::EditAccessible(QLineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
+
+QLineEdit* EditAccessible::edit() const { return static_cast<QLineEdit*>(widget()); }
+
+bool EditAccessible::Shown() const { return edit()->echoMode() == QLineEdit::Normal; }
+
+bool EditAccessible::TakesEdits() const { return edit()->isEnabled() && !edit()->isReadOnly(); }
+
+int EditAccessible::Clamped(int offset) const { return std::clamp(offset, 0, characterCount()); }
+
+QString EditAccessible::text(QAccessible::Text t) const
+{
+    QString text;
+    if (t == QAccessible::Value) {
+        if (Shown())
+            text = edit()->text();
+        else if (edit()->echoMode() != QLineEdit::NoEcho)
+            text = QString(edit()->text().size(), QLatin1Char('*'));
+    }
+    return text.isEmpty() ? QAccessibleWidget::text(t) : text;
+}
+
+void EditAccessible::setText(QAccessible::Text t, const QString& text)
+{
+    if (t != QAccessible::Value) {
+        QAccessibleWidget::setText(t, text);
+        return;
+    }
+    Replace(0, characterCount(), text);
+}
+
+QAccessible::State EditAccessible::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    if (edit()->isReadOnly())
+        state.readOnly = true;
+    else
+        state.editable = true;
+    state.passwordEdit = !Shown();
+    state.selectableText = true;
+    return state;
+}
+
+void* EditAccessible::interface_cast(QAccessible::InterfaceType type)
+{
+    if (type == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface*>(this);
+    if (type == QAccessible::EditableTextInterface)
+        return static_cast<QAccessibleEditableTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+void EditAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const
+{
+    *startOffset = *endOffset = 0;
+    if (selectionIndex != 0 || !edit()->hasSelectedText())
+        return;
+    *startOffset = edit()->selectionStart();
+    *endOffset = edit()->selectionEnd();
+}
+
+int EditAccessible::selectionCount() const { return edit()->hasSelectedText() ? 1 : 0; }
+
+void EditAccessible::addSelection(int startOffset, int endOffset) { setSelection(0, startOffset, endOffset); }
+
+void EditAccessible::removeSelection(int selectionIndex)
+{
+    if (selectionIndex == 0)
+        edit()->deselect();
+}
+
+void EditAccessible::setSelection(int selectionIndex, int startOffset, int endOffset)
+{
+    if (selectionIndex != 0)
+        return;
+    // From the anchor to the caret, as QLineEdit::setSelection takes it.
+    const int anchor = Clamped(startOffset);
+    edit()->setSelection(anchor, Clamped(endOffset) - anchor);
+}
+
+int EditAccessible::cursorPosition() const { return edit()->cursorPosition(); }
+
+void EditAccessible::setCursorPosition(int position) { edit()->setCursorPosition(Clamped(position)); }
+
+QString EditAccessible::text(int startOffset, int endOffset) const
+{
+    if (!Shown())
+        return QString();
+    const int count = characterCount();
+    if (endOffset < 0 || endOffset > count)
+        endOffset = count;
+    startOffset = std::clamp(startOffset, 0, endOffset);
+    return edit()->text().mid(startOffset, endOffset - startOffset);
+}
+
+int EditAccessible::characterCount() const { return static_cast<int>(edit()->text().size()); }
+
+QRect EditAccessible::characterRect(int offset) const
+{
+    if (offset < 0 || offset >= characterCount())
+        return QRect();
+    // The caret's rectangle is the one place of the text the box tells; a
+    // character stands as far from it as the text between them is wide.
+    const QString text = edit()->text();
+    const QFontMetricsF metrics(edit()->font());
+    const QRect caret = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const int caretAt = edit()->cursorPosition();
+    const auto between = [&](int from, int to) { return metrics.horizontalAdvance(text.mid(from, to - from)); };
+    const double x = caret.x() + (offset >= caretAt ? between(caretAt, offset) : -between(offset, caretAt));
+    const double width = metrics.horizontalAdvance(text.at(offset));
+    const QRect local(static_cast<int>(x), caret.y(), std::max(1, qRound(width)), caret.height());
+    return QRect(edit()->mapToGlobal(local.topLeft()), local.size());
+}
+
+QRect EditAccessible::RangeRect(int startOffset, int endOffset) const
+{
+    startOffset = Clamped(startOffset);
+    endOffset = Clamped(endOffset);
+    if (endOffset <= startOffset)
+        return QRect();
+    return characterRect(startOffset) | characterRect(endOffset - 1);
+}
+
+int EditAccessible::offsetAtPoint(const QPoint& point) const
+{
+    const QPoint local = edit()->mapFromGlobal(point);
+    if (!edit()->rect().contains(local))
+        return -1;
+    return edit()->cursorPositionAt(local);
+}
+
+void EditAccessible::scrollToSubstring(int startIndex, int endIndex)
+{
+    edit()->setCursorPosition(Clamped(endIndex));
+    edit()->setCursorPosition(Clamped(startIndex));
+}
+
+QString EditAccessible::attributes(int offset, int* startOffset, int* endOffset) const
+{
+    // One run of plain text without attributes.
+    Q_UNUSED(offset);
+    *startOffset = 0;
+    *endOffset = characterCount();
+    return QString();
+}
+
+QString EditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                     int* startOffset, int* endOffset) const
+{
+    *startOffset = *endOffset = -1;
+    if (!Shown())
+        return QString();
+    const QString text = edit()->text();
+    return FindUnit([](std::u16string_view t, std::size_t at, TextUnit unit) { return UnitAt(t, at, unit); },
+                    Utf16(text), offset == -2 ? cursorPosition() : offset, boundaryType, startOffset,
+                    endOffset, FromUtf16);
+}
+
+QString EditAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                         int* startOffset, int* endOffset) const
+{
+    *startOffset = *endOffset = -1;
+    if (!Shown())
+        return QString();
+    const QString text = edit()->text();
+    return FindUnit([](std::u16string_view t, std::size_t at, TextUnit unit) { return UnitBefore(t, at, unit); },
+                    Utf16(text), offset == -2 ? cursorPosition() : offset, boundaryType, startOffset,
+                    endOffset, FromUtf16);
+}
+
+QString EditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                        int* startOffset, int* endOffset) const
+{
+    *startOffset = *endOffset = -1;
+    if (!Shown())
+        return QString();
+    const QString text = edit()->text();
+    return FindUnit([](std::u16string_view t, std::size_t at, TextUnit unit) { return UnitAfter(t, at, unit); },
+                    Utf16(text), offset == -2 ? cursorPosition() : offset, boundaryType, startOffset,
+                    endOffset, FromUtf16);
+}
+
+void EditAccessible::deleteText(int startOffset, int endOffset) { Replace(startOffset, endOffset, QString()); }
+
+void EditAccessible::insertText(int offset, const QString& text) { Replace(offset, offset, text); }
+
+void EditAccessible::replaceText(int startOffset, int endOffset, const QString& text)
+{
+    Replace(startOffset, endOffset, text);
+}
+
+void EditAccessible::Replace(int startOffset, int endOffset, const QString& text)
+{
+    if (!TakesEdits())
+        return;
+    int start = Clamped(startOffset);
+    int end = Clamped(endOffset);
+    if (end < start)
+        std::swap(start, end);
+    QString now = edit()->text();
+    const qsizetype room = edit()->maxLength() - (now.size() - (end - start));
+    now.replace(start, end - start, text.left(std::max<qsizetype>(0, room)));
+    edit()->setText(now);
+}
+
+} // namespace platform

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+// How the input box presents itself to screen readers: Qt's own interface
+// for a line edit walks its text units in loops that a request at the end of
+// the text never leaves, and pads the text with blanks up to any offset an
+// insertion names. This one walks its units by the memos' rules
+// (text_units.h), keeps every offset inside the text, and takes no edit
+// while the box cannot take the user's input either (disabled, as behind a
+// message, or read-only).
+#pragma once
+
+#include "platform/memo/text_range_geometry.h"
+
+#include <QAccessibleWidget>
+
+class QLineEdit;
+
+namespace platform {
+
+class EditAccessible : public QAccessibleWidget,
+                       public QAccessibleTextInterface,
+                       public QAccessibleEditableTextInterface,
+                       public TextRangeGeometry {
+public:
+    explicit EditAccessible(QLineEdit* edit);
+
+    QString text(QAccessible::Text t) const override;
+    void setText(QAccessible::Text t, const QString& text) override;
+    QAccessible::State state() const override;
+    void* interface_cast(QAccessible::InterfaceType type) override;
+
+    // Text.
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
+    int selectionCount() const override;
+    void addSelection(int startOffset, int endOffset) override;
+    void removeSelection(int selectionIndex) override;
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override;
+    int cursorPosition() const override;
+    void setCursorPosition(int position) override;
+    QString text(int startOffset, int endOffset) const override;
+    int characterCount() const override;
+    QRect characterRect(int offset) const override;
+    int offsetAtPoint(const QPoint& point) const override;
+    void scrollToSubstring(int startIndex, int endIndex) override;
+    QString attributes(int offset, int* startOffset, int* endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                         int* endOffset) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                             int* startOffset, int* endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                            int* startOffset, int* endOffset) const override;
+
+    // Editable text. Offsets outside the text are taken as its nearest end.
+    void deleteText(int startOffset, int endOffset) override;
+    void insertText(int offset, const QString& text) override;
+    void replaceText(int startOffset, int endOffset, const QString& text) override;
+
+    // The union of the rectangles of the characters from start to end, at
+    // the cost of two: the box holds one line, left to right.
+    QRect RangeRect(int startOffset, int endOffset) const override;
+
+private:
+    QLineEdit* edit() const;
+    // Whether the text shows as it is (not as a password).
+    bool Shown() const;
+    // Whether the box takes edits now, as it would take the user's keys.
+    bool TakesEdits() const;
+    int Clamped(int offset) const;
+    // Replaces the characters from start to end (clamped) with text, within
+    // the box's length limit.
+    void Replace(int startOffset, int endOffset, const QString& text);
+};
+
+} // namespace platform
