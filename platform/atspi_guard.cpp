@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QRect>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <QtDebug>
 
@@ -30,6 +31,7 @@ const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Propert
 const QString TextInterface = QStringLiteral("org.a11y.atspi.Text");
 const QString EditableTextInterface = QStringLiteral("org.a11y.atspi.EditableText");
 const QString ValueInterface = QStringLiteral("org.a11y.atspi.Value");
+const QString ApplicationInterface = QStringLiteral("org.a11y.atspi.Application");
 
 const QString InvalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
 const QString NotSupported = QStringLiteral("org.freedesktop.DBus.Error.NotSupported");
@@ -106,6 +108,21 @@ public:
                 return refuse(NotSupported, QStringLiteral("properties are read one by one"));
             if ((member == u"Get" && signature != u"ss") || (member == u"Set" && signature != u"ssv"))
                 return refuse(InvalidArgs, QStringLiteral("Get takes (ss), Set (ssv)"));
+            if (member == u"Set") {
+                const QString of = message.arguments().at(0).toString();
+                const QString name = message.arguments().at(1).toString();
+                if (!declared_.contains(of))
+                    ReadDeclarations(message.path());
+                if (!writable_.value(of).contains(name))
+                    return refuse(QStringLiteral("org.freedesktop.DBus.Error.PropertyReadOnly"),
+                                  QStringLiteral("%1.%2 cannot be written").arg(of, name));
+                // The bridge takes the application's id without answering.
+                if (of == ApplicationInterface && name == u"Id") {
+                    bridge_->handleMessage(message, connection);
+                    connection.send(message.createReply());
+                    return true;
+                }
+            }
             return bridge_->handleMessage(message, connection);
         }
 
@@ -176,7 +193,10 @@ private:
                     declared_[interface];
                 } else if (name == u"method") {
                     method = attributes.value(QLatin1String("name")).toString();
-                    declared_[interface][method];
+                    declared_[interface][method] = QString();
+                } else if (name == u"property") {
+                    if (attributes.value(QLatin1String("access")).contains(u"write"))
+                        writable_[interface].insert(attributes.value(QLatin1String("name")).toString());
                 } else if (name == u"arg" && !method.isEmpty() &&
                            attributes.value(QLatin1String("direction")) != u"out") {
                     declared_[interface][method] += attributes.value(QLatin1String("type")).toString();
@@ -217,6 +237,7 @@ private:
 
     QPointer<QDBusVirtualObject> bridge_;
     QHash<QString, Signatures> declared_;
+    QHash<QString, QSet<QString>> writable_; // interface -> its writable properties
 };
 
 bool Guarded(const QDBusConnection& bus)

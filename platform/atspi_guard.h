@@ -5,7 +5,8 @@
 // (Properties.GetAll, or Value.SetCurrentValue called as a method), a range
 // runs through every character up to any end (Text.GetRangeExtents up to
 // 2^31), an insertion's length is allocated as asked (EditableText.
-// InsertText), and some requests are never answered (Text.GetBoundedRanges).
+// InsertText), and some requests are never answered (Text.GetBoundedRanges,
+// the write of Application.Id).
 // The guard takes every request first and:
 // - answers an error for one whose arguments are not of the types that the
 //   bridge's own introspection declares for it, or that carries arguments
@@ -15,7 +16,9 @@
 //   geometry where it has one (text_range_geometry.h), otherwise with the
 //   range clamped to the text;
 // - keeps InsertText's length within the text given;
-// - answers the requests the bridge leaves unanswered with an error at once;
+// - refuses writes to properties the bridge declares read-only;
+// - answers the requests the bridge leaves unanswered (GetBoundedRanges with
+//   an error, the write of the application's id with a reply) at once;
 // and hands everything else to the bridge as it came.
 #pragma once
 

@@ -125,14 +125,16 @@ QRect EditAccessible::characterRect(int offset) const
 {
     if (offset < 0 || offset >= characterCount())
         return QRect();
-    // The caret's rectangle is the one place of the text the box tells; a
-    // character stands as far from it as the text between them is wide.
+    // The caret's rectangle, centred on the caret, is the one place of the
+    // text the box tells; a character stands as far from the caret as the
+    // text between them is wide.
     const QString text = edit()->text();
     const QFontMetricsF metrics(edit()->font());
     const QRect caret = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const double caretX = caret.x() + caret.width() / 2.0;
     const int caretAt = edit()->cursorPosition();
     const auto between = [&](int from, int to) { return metrics.horizontalAdvance(text.mid(from, to - from)); };
-    const double x = caret.x() + (offset >= caretAt ? between(caretAt, offset) : -between(offset, caretAt));
+    const double x = caretX + (offset >= caretAt ? between(caretAt, offset) : -between(offset, caretAt));
     const double width = metrics.horizontalAdvance(text.at(offset));
     const QRect local(static_cast<int>(x), caret.y(), std::max(1, qRound(width)), caret.height());
     return QRect(edit()->mapToGlobal(local.topLeft()), local.size());

@@ -435,6 +435,28 @@ def desktop_checks(run, w, pid, shots, processes):
                     text.getTextAfterOffset(offset, boundary)
     run.check("the memos answer every text-unit request, at offset 0 too", text_units_answered)
 
+    def input_box_units_and_edits():
+        # Qt's own line edit never answers the word after "5"; this one
+        # answers every unit at every offset in and around its text, and
+        # an insertion far past the end neither pads nor grows the text.
+        at = w.at
+        text = w.edit1.queryText()
+        value = w.read(w.edit1)
+        equal(tuple(text.getTextAtOffset(len(value), at.TEXT_BOUNDARY_WORD_START)),
+              (value, 0, len(value)), "the word at the end of the input")
+        for boundary in range(7):
+            for offset in range(-3, len(value) + 4):
+                text.getTextAtOffset(offset, boundary)
+                text.getTextBeforeOffset(offset, boundary)
+                text.getTextAfterOffset(offset, boundary)
+        editable = w.edit1.queryEditableText()
+        editable.insertText(696079304, "0", 1)
+        equal(w.read(w.edit1), value + "0", "the input after an insertion far past its end")
+        editable.setTextContents(value)
+        equal(w.read(w.edit1), value, "the input set back")
+    run.check("the input box answers every text-unit request and keeps edits inside its text",
+              input_box_units_and_edits)
+
     def drag_held_below_memo1_scrolls_on():
         x, y = w.centre(w.memo1)
         ex, ey, ewidth, eheight = w.extents(w.memo1)
