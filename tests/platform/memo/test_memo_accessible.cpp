@@ -4,6 +4,7 @@
 // whole line worked out here; and the events that tell them of changes.
 #include "platform/memo/memo.h"
 #include "platform/memo/text_change_event.h"
+#include "platform/memo/text_range_geometry.h"
 #include "tests/platform/memo/whole_line.h"
 #include "tests/qt_test_main.h"
 
@@ -14,6 +15,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -97,6 +99,52 @@ private slots:
         QCOMPARE(accessible->offsetAtPoint(inside), static_cast<int>(offset));
         // A point outside the memo holds no character.
         QCOMPARE(accessible->offsetAtPoint(viewport - QPoint(20, 20)), -1);
+    }
+
+    void aRangeStandsWhereItsCharactersStand_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::newRow("inside one line") << 3 << 40;
+        QTest::newRow("across lines") << 30 << 900;
+        QTest::newRow("ending on a line break") << 0 << 300;
+        QTest::newRow("the whole text, and past it") << 0 << 0;
+        QTest::newRow("one character") << 17 << 18;
+        QTest::newRow("empty") << 12 << 12;
+        QTest::newRow("backwards") << 40 << 3;
+    }
+
+    // Screen readers ask where a range stands; the answer is the union of
+    // its characters' rectangles, found here character by character.
+    void aRangeStandsWhereItsCharactersStand()
+    {
+        QFETCH(int, start);
+        QFETCH(int, end);
+        std::string text;
+        for (int n = 1; n <= 9; ++n) {
+            for (int d = n + 1; d < n + 5 * n; ++d)
+                text += "(" + std::to_string(n) + "/" + std::to_string(d) + ")   ";
+            text += "\n";
+        }
+        if (QByteArray(QTest::currentDataTag()).startsWith("the whole"))
+            end = std::numeric_limits<int>::max();
+        TMemo memo;
+        memo.setFont(MemoFont());
+        memo.resize(300, 120);
+        memo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        memo.SetText(text);
+        memo.horizontalScrollBar()->setValue(40);
+        memo.verticalScrollBar()->setValue(2);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&memo);
+        QAccessibleTextInterface* characters = accessible->textInterface();
+        const auto* range = dynamic_cast<const platform::TextRangeGeometry*>(characters);
+        QVERIFY(range);
+        QRect expected;
+        const int last = std::min(end, characters->characterCount());
+        for (int k = start; k < last; ++k)
+            expected |= characters->characterRect(k);
+        QCOMPARE(range->RangeRect(start, end), expected);
     }
 
     void changesAreToldAsTheRangeThatDiffers()
