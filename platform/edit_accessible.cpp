@@ -172,40 +172,38 @@ QString EditAccessible::attributes(int offset, int* startOffset, int* endOffset)
     return QString();
 }
 
-QString EditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                     int* startOffset, int* endOffset) const
+template <typename Find>
+QString EditAccessible::Unit(Find find, int offset, QAccessible::TextBoundaryType boundaryType,
+                             int* startOffset, int* endOffset) const
 {
     *startOffset = *endOffset = -1;
     if (!Shown())
         return QString();
     const QString text = edit()->text();
-    return FindUnit([](std::u16string_view t, std::size_t at, TextUnit unit) { return UnitAt(t, at, unit); },
-                    Utf16(text), offset == -2 ? cursorPosition() : offset, boundaryType, startOffset,
-                    endOffset, FromUtf16);
+    // -2 is the caret, as for Qt's own line edit.
+    return FindUnit(find, Utf16(text), offset == -2 ? cursorPosition() : offset, boundaryType,
+                    startOffset, endOffset, FromUtf16);
+}
+
+QString EditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                     int* startOffset, int* endOffset) const
+{
+    return Unit([](std::u16string_view t, std::size_t at, TextUnit unit) { return UnitAt(t, at, unit); },
+                offset, boundaryType, startOffset, endOffset);
 }
 
 QString EditAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                          int* startOffset, int* endOffset) const
 {
-    *startOffset = *endOffset = -1;
-    if (!Shown())
-        return QString();
-    const QString text = edit()->text();
-    return FindUnit([](std::u16string_view t, std::size_t at, TextUnit unit) { return UnitBefore(t, at, unit); },
-                    Utf16(text), offset == -2 ? cursorPosition() : offset, boundaryType, startOffset,
-                    endOffset, FromUtf16);
+    return Unit([](std::u16string_view t, std::size_t at, TextUnit unit) { return UnitBefore(t, at, unit); },
+                offset, boundaryType, startOffset, endOffset);
 }
 
 QString EditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                         int* startOffset, int* endOffset) const
 {
-    *startOffset = *endOffset = -1;
-    if (!Shown())
-        return QString();
-    const QString text = edit()->text();
-    return FindUnit([](std::u16string_view t, std::size_t at, TextUnit unit) { return UnitAfter(t, at, unit); },
-                    Utf16(text), offset == -2 ? cursorPosition() : offset, boundaryType, startOffset,
-                    endOffset, FromUtf16);
+    return Unit([](std::u16string_view t, std::size_t at, TextUnit unit) { return UnitAfter(t, at, unit); },
+                offset, boundaryType, startOffset, endOffset);
 }
 
 void EditAccessible::deleteText(int startOffset, int endOffset) { Replace(startOffset, endOffset, QString()); }

@@ -65,6 +65,10 @@ private:
     // Whether the box takes edits now, as it would take the user's keys.
     bool TakesEdits() const;
     int Clamped(int offset) const;
+    // A unit by the memos' rules, through UnitAt, UnitBefore or UnitAfter.
+    template <typename Find>
+    QString Unit(Find find, int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                 int* endOffset) const;
     // Replaces the characters from start to end (clamped) with text, within
     // the box's length limit.
     void Replace(int startOffset, int endOffset, const QString& text);

@@ -5,6 +5,7 @@
 // inside it, and refused while the box takes no input; where its characters
 // stand, against the box's own hit testing.
 #include "tests/qt_test_main.h"
+#include "tests/accessible_units_check.h"
 #include "tests/text_units_model.h"
 #include "platform/memo/text_range_geometry.h"
 
@@ -18,22 +19,11 @@
 #include <string>
 
 using platform::TextSpan;
+using accessible_units_check::Answer;
+using accessible_units_check::Expect;
 using platform::TextUnit;
 
 namespace {
-
-QString Answer(const QString& text, int start, int end)
-{
-    return QStringLiteral("\"%1\" [%2, %3)").arg(text).arg(start).arg(end);
-}
-
-QString Expect(const std::string& text, std::optional<TextSpan> span)
-{
-    if (!span)
-        return Answer(QString(), -1, -1);
-    return Answer(QString::fromStdString(text.substr(span->start, span->end - span->start)),
-                  static_cast<int>(span->start), static_cast<int>(span->end));
-}
 
 QAccessibleTextInterface* Text(QLineEdit& edit)
 {
@@ -73,15 +63,8 @@ private slots:
         edit.setCursorPosition(static_cast<int>(model.size()) / 2);
         QAccessibleTextInterface* accessible = Text(edit);
         QVERIFY(accessible);
-        const QList<QPair<QAccessible::TextBoundaryType, TextUnit>> boundaries = {
-            {QAccessible::CharBoundary, TextUnit::Character},
-            {QAccessible::WordBoundary, TextUnit::Word},
-            {QAccessible::SentenceBoundary, TextUnit::Line},
-            {QAccessible::ParagraphBoundary, TextUnit::Line},
-            {QAccessible::LineBoundary, TextUnit::Line},
-            {QAccessible::NoBoundary, TextUnit::Whole}};
         const int length = static_cast<int>(model.size());
-        for (const auto& [boundary, unit] : boundaries) {
+        for (const auto& [boundary, unit] : accessible_units_check::Boundaries()) {
             for (int offset = -3; offset <= length + 3; ++offset) {
                 const int meant = offset == -1 ? length : offset == -2 ? edit.cursorPosition() : offset;
                 const bool outside = meant < 0 || meant > length;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/memo/memo.h"
 #include "tests/qt_test_main.h"
+#include "tests/accessible_units_check.h"
 #include "tests/text_units_model.h"
 
 #include <QAccessible>
@@ -16,6 +17,8 @@ using platform::EMemoCapacityError;
 using platform::MemoUpdate;
 using platform::TMemo;
 using platform::TextSpan;
+using accessible_units_check::Answer;
+using accessible_units_check::Expect;
 using platform::TextUnit;
 
 Q_DECLARE_METATYPE(QAccessible::TextBoundaryType)
@@ -42,21 +45,6 @@ QAccessibleTextInterface* TextInterface(TMemo& memo)
 {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&memo);
     return accessible ? accessible->textInterface() : nullptr;
-}
-
-// What a screen reader must get for a unit: its text and where it starts and
-// ends, or an empty text at -1, -1 when there is none.
-QString Answer(const QString& text, int start, int end)
-{
-    return QStringLiteral("\"%1\" [%2, %3)").arg(text).arg(start).arg(end);
-}
-
-QString Expect(const std::string& text, std::optional<TextSpan> span)
-{
-    if (!span)
-        return Answer(QString(), -1, -1);
-    return Answer(QString::fromStdString(text.substr(span->start, span->end - span->start)),
-                  static_cast<int>(span->start), static_cast<int>(span->end));
 }
 
 } // namespace
@@ -230,15 +218,8 @@ private slots:
         memo.SetText(model);
         QAccessibleTextInterface* accessible = TextInterface(memo);
         QVERIFY(accessible);
-        const QList<QPair<QAccessible::TextBoundaryType, TextUnit>> boundaries = {
-            {QAccessible::CharBoundary, TextUnit::Character},
-            {QAccessible::WordBoundary, TextUnit::Word},
-            {QAccessible::SentenceBoundary, TextUnit::Line},
-            {QAccessible::ParagraphBoundary, TextUnit::Line},
-            {QAccessible::LineBoundary, TextUnit::Line},
-            {QAccessible::NoBoundary, TextUnit::Whole}};
         const int length = static_cast<int>(model.size());
-        for (const auto& [boundary, unit] : boundaries) {
+        for (const auto& [boundary, unit] : accessible_units_check::Boundaries()) {
             for (int offset = -3; offset <= length + 2; ++offset) {
                 const auto expected = text_units_model::Lookup(
                     model, offset == -1 ? model.size() : static_cast<std::size_t>(offset), unit);
