@@ -6,6 +6,8 @@
 
 #include "platform/memo/text_units.h"
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +62,70 @@ inline Expected Lookup(const std::string& text, std::size_t offset, TextUnit uni
         ++k;
     return {k > 0 ? std::optional(units[k - 1]) : std::nullopt, units[k],
             k + 1 < units.size() ? std::optional(units[k + 1]) : std::nullopt};
+}
+
+// Display lines (text_units.h), read plainly: the line cut at its anchors
+// first, then each stretch wrapped from its start, word by word.
+inline std::vector<TextSpan> DisplayLines(const std::string& line, const std::function<double(char)>& advance,
+                                          double room)
+{
+    const std::size_t spacing = platform::DisplayAnchorSpacing;
+    std::vector<std::size_t> anchors = {0};
+    for (std::size_t from = spacing; from < line.size(); from += spacing) {
+        std::size_t anchor = from;
+        for (std::size_t at = from; at < std::min(line.size(), from + spacing); ++at)
+            if (!Blank(line[at]) && Blank(line[at - 1])) {
+                anchor = at;
+                break;
+            }
+        anchors.push_back(anchor);
+    }
+    anchors.push_back(line.size());
+    std::vector<TextSpan> lines;
+    for (std::size_t k = 0; k + 1 < anchors.size(); ++k) {
+        // Tokens: a word with the blanks after it (blanks alone at the start).
+        std::size_t start = anchors[k];
+        double width = 0;
+        std::size_t at = start;
+        while (at < anchors[k + 1]) {
+            std::size_t word = at;
+            while (word < anchors[k + 1] && !Blank(line[word]))
+                ++word;
+            std::size_t next = word;
+            while (next < anchors[k + 1] && Blank(line[next]))
+                ++next;
+            double wordWidth = 0;
+            for (std::size_t i = at; i < word; ++i)
+                wordWidth += advance(line[i]);
+            double blanksWidth = 0;
+            for (std::size_t i = word; i < next; ++i)
+                blanksWidth += advance(line[i]);
+            if (width + wordWidth <= room) {
+                width += wordWidth + blanksWidth;
+                at = next;
+                continue;
+            }
+            if (at > start) { // the word starts the next display line
+                lines.push_back({start, at});
+                start = at;
+                width = 0;
+                continue;
+            }
+            // A word wider than the room, cut where the room ends.
+            std::size_t cut = at + 1;
+            double cutWidth = advance(line[at]);
+            while (cut < word && cutWidth + advance(line[cut]) <= room)
+                cutWidth += advance(line[cut++]);
+            lines.push_back({start, cut});
+            start = at = cut;
+            width = 0;
+        }
+        if (at > start)
+            lines.push_back({start, at});
+    }
+    if (lines.empty())
+        lines.push_back({0, 0});
+    return lines;
 }
 
 } // namespace text_units_model

@@ -309,6 +309,27 @@ QRect TMemo::RangeRect(std::size_t start, std::size_t end) const
     return rect;
 }
 
+double TMemo::DisplayLineRoom() const
+{
+    // A view not laid out yet still reads in lines a person can take.
+    constexpr int LeastCharacters = 20;
+    return std::max<double>(viewport()->width() - 2 * LeftMargin, LeastCharacters * Layout().AverageCharWidth());
+}
+
+TextSpan TMemo::DisplayLineHolding(std::size_t offset) const
+{
+    const MemoLayout& layout = Layout();
+    const int line = layout.LineOf(offset);
+    const std::size_t start = layout.LineStart(line);
+    const std::size_t length = layout.LineLength(line);
+    const TextSpan piece = DisplayLineOf(std::string_view(Text()).substr(start, length), offset - start,
+                                         [&layout](char c) { return layout.CharWidth(c); },
+                                         DisplayLineRoom());
+    // The line's break belongs to its last display line.
+    const bool last = piece.end == length && start + length < Text().size();
+    return {start + piece.start, start + piece.end + (last ? 1 : 0)};
+}
+
 std::size_t TMemo::OffsetAt(QPoint point) const
 {
     // Rows above the view (a drag held there) count as negative.

@@ -11,6 +11,7 @@
 #include "platform/memo/memo_layout.h"
 #include "platform/memo/memo_text.h"
 #include "platform/memo/text_change.h"
+#include "platform/memo/text_units.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -71,6 +72,13 @@ public:
     QRect RangeRect(std::size_t start, std::size_t end) const;
     std::size_t OffsetAt(QPoint point) const;
     void EnsureVisible(std::size_t offset);
+
+    // The display line that holds the character at offset (inside the
+    // text), for screen readers: the memo's lines cut to the view's width
+    // (see text_units.h).
+    TextSpan DisplayLineHolding(std::size_t offset) const;
+    // The width display lines fit, in pixels.
+    double DisplayLineRoom() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -157,22 +157,40 @@ QString MemoAccessible::attributes(int offset, int* startOffset, int* endOffset)
 QString MemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                      int* startOffset, int* endOffset) const
 {
-    return FindUnit([](std::string_view text, std::size_t at, TextUnit unit) { return UnitAt(text, at, unit); },
-                    std::string_view(memo()->Text()), offset, boundaryType, startOffset, endOffset, Latin1);
+    const TMemo* shown = memo();
+    return FindUnit(
+        [shown](std::string_view text, std::size_t at, TextUnit unit) {
+            if (unit != TextUnit::Line)
+                return UnitAt(text, at, unit);
+            return DisplayLineAt(text, at, [shown](std::size_t in) { return shown->DisplayLineHolding(in); });
+        },
+        std::string_view(memo()->Text()), offset, boundaryType, startOffset, endOffset, Latin1);
 }
 
 QString MemoAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                          int* startOffset, int* endOffset) const
 {
-    return FindUnit([](std::string_view text, std::size_t at, TextUnit unit) { return UnitBefore(text, at, unit); },
-                    std::string_view(memo()->Text()), offset, boundaryType, startOffset, endOffset, Latin1);
+    const TMemo* shown = memo();
+    return FindUnit(
+        [shown](std::string_view text, std::size_t at, TextUnit unit) {
+            if (unit != TextUnit::Line)
+                return UnitBefore(text, at, unit);
+            return DisplayLineBefore(text, at, [shown](std::size_t in) { return shown->DisplayLineHolding(in); });
+        },
+        std::string_view(memo()->Text()), offset, boundaryType, startOffset, endOffset, Latin1);
 }
 
 QString MemoAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                         int* startOffset, int* endOffset) const
 {
-    return FindUnit([](std::string_view text, std::size_t at, TextUnit unit) { return UnitAfter(text, at, unit); },
-                    std::string_view(memo()->Text()), offset, boundaryType, startOffset, endOffset, Latin1);
+    const TMemo* shown = memo();
+    return FindUnit(
+        [shown](std::string_view text, std::size_t at, TextUnit unit) {
+            if (unit != TextUnit::Line)
+                return UnitAfter(text, at, unit);
+            return DisplayLineAfter(text, at, [shown](std::size_t in) { return shown->DisplayLineHolding(in); });
+        },
+        std::string_view(memo()->Text()), offset, boundaryType, startOffset, endOffset, Latin1);
 }
 
 } // namespace platform

@@ -40,8 +40,9 @@ public:
     int offsetAtPoint(const QPoint& point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int* startOffset, int* endOffset) const override;
-    // The character, word, line or whole text at, before or after offset;
-    // see text_units.h for what each unit is.
+    // The character, word, display line or whole text at, before or after
+    // offset; see text_units.h for what each unit is. Sentences and
+    // paragraphs are display lines too.
     QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                          int* endOffset) const override;
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,

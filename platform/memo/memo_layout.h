@@ -51,6 +51,8 @@ public:
     double MaxWidth() const { return index_.MaxWidth(); }
     int LineHeight() const;
     double AverageCharWidth() const { return metrics_.averageCharWidth(); }
+    // How wide a character stands, unkerned.
+    double CharWidth(char c) const { return Advance(c); }
 
     // The x of a column, and the column nearest to an x, in the line's own
     // pixels from its start.

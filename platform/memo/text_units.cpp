@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/memo/text_units.h"
 
+#include <algorithm>
+
 namespace platform {
 namespace {
 
@@ -42,69 +44,171 @@ TextSpan Holding(Text text, std::size_t at, TextUnit unit)
 template <typename Text>
 bool EndsWithLineBreak(Text text) { return !text.empty() && text.back() == typename Text::value_type('\n'); }
 
+// The unit holding a character, by the rules above or, for display lines,
+// by the holding the caller gives.
 template <typename Text>
-std::optional<TextSpan> At(Text text, std::size_t offset, TextUnit unit)
+struct ByRule {
+    Text text;
+    TextUnit unit;
+    TextSpan operator()(std::size_t at) const { return Holding(text, at, unit); }
+};
+
+template <typename Text, typename Hold = ByRule<Text>>
+std::optional<TextSpan> At(Text text, std::size_t offset, TextUnit unit, const Hold& hold)
 {
     const std::size_t size = text.size();
     if (offset > size)
         return std::nullopt;
     if (offset < size)
-        return Holding(text, offset, unit);
+        return hold(offset);
     // At the end of the text.
     if (unit == TextUnit::Character || size == 0 ||
         (unit == TextUnit::Line && EndsWithLineBreak(text)))
         return TextSpan{size, size};
-    return Holding(text, size - 1, unit);
+    return hold(size - 1);
 }
 
-template <typename Text>
-std::optional<TextSpan> Before(Text text, std::size_t offset, TextUnit unit)
+template <typename Text, typename Hold>
+std::optional<TextSpan> Before(Text text, std::size_t offset, TextUnit unit, const Hold& hold)
 {
-    const std::optional<TextSpan> at = At(text, offset, unit);
+    const std::optional<TextSpan> at = At(text, offset, unit, hold);
     if (!at || at->start == 0)
         return std::nullopt;
-    return Holding(text, at->start - 1, unit);
+    return hold(at->start - 1);
 }
 
-template <typename Text>
-std::optional<TextSpan> After(Text text, std::size_t offset, TextUnit unit)
+template <typename Text, typename Hold>
+std::optional<TextSpan> After(Text text, std::size_t offset, TextUnit unit, const Hold& hold)
 {
-    const std::optional<TextSpan> at = At(text, offset, unit);
+    const std::optional<TextSpan> at = At(text, offset, unit, hold);
     if (!at)
         return std::nullopt;
     if (at->end < text.size())
-        return Holding(text, at->end, unit);
+        return hold(at->end);
     // After a last line that ends with its break comes the empty line.
     if (unit == TextUnit::Line && at->start < at->end && EndsWithLineBreak(text))
         return TextSpan{text.size(), text.size()};
     return std::nullopt;
 }
 
+
+bool IsWordStart(std::string_view line, std::size_t at)
+{
+    return !IsBlank(line[at]) && (at == 0 || IsBlank(line[at - 1]));
+}
+
+// Anchor k of a line: where the stretch from k * DisplayAnchorSpacing
+// starts its first word, or the stretch's start; 0 for k = 0, the line's end
+// past it.
+std::size_t Anchor(std::string_view line, std::size_t k)
+{
+    if (k == 0)
+        return 0;
+    const std::size_t from = k * DisplayAnchorSpacing;
+    if (from >= line.size())
+        return line.size();
+    const std::size_t to = std::min(line.size(), from + DisplayAnchorSpacing);
+    for (std::size_t at = from; at < to; ++at)
+        if (IsWordStart(line, at))
+            return at;
+    return from;
+}
+
+// Where the display line that starts at `start` ends, at `limit` at most.
+std::size_t DisplayLineEnd(std::string_view line, std::size_t start, std::size_t limit,
+                           const CharAdvance& advance, double room)
+{
+    std::size_t end = start;
+    double width = 0;
+    while (end < limit) {
+        // The next word (none before blanks that start the line) and the
+        // blanks after it.
+        std::size_t wordEnd = end;
+        double wordWidth = 0;
+        while (wordEnd < limit && !IsBlank(line[wordEnd]))
+            wordWidth += advance(line[wordEnd++]);
+        if (width + wordWidth > room) {
+            if (end > start)
+                return end; // the word goes to the next display line
+            // A word wider than the room: as much of it as fits.
+            std::size_t cut = start;
+            double cutWidth = 0;
+            while (cut < wordEnd && (cut == start || cutWidth + advance(line[cut]) <= room))
+                cutWidth += advance(line[cut++]);
+            return cut;
+        }
+        std::size_t blanksEnd = wordEnd;
+        double blanksWidth = 0;
+        while (blanksEnd < limit && IsBlank(line[blanksEnd]))
+            blanksWidth += advance(line[blanksEnd++]);
+        width += wordWidth + blanksWidth;
+        end = blanksEnd;
+    }
+    return end;
+}
+
 } // namespace
 
 std::optional<TextSpan> UnitAt(std::string_view text, std::size_t offset, TextUnit unit)
 {
-    return At(text, offset, unit);
+    return At(text, offset, unit, ByRule<std::string_view>{text, unit});
 }
 std::optional<TextSpan> UnitAt(std::u16string_view text, std::size_t offset, TextUnit unit)
 {
-    return At(text, offset, unit);
+    return At(text, offset, unit, ByRule<std::u16string_view>{text, unit});
 }
 std::optional<TextSpan> UnitBefore(std::string_view text, std::size_t offset, TextUnit unit)
 {
-    return Before(text, offset, unit);
+    return Before(text, offset, unit, ByRule<std::string_view>{text, unit});
 }
 std::optional<TextSpan> UnitBefore(std::u16string_view text, std::size_t offset, TextUnit unit)
 {
-    return Before(text, offset, unit);
+    return Before(text, offset, unit, ByRule<std::u16string_view>{text, unit});
 }
 std::optional<TextSpan> UnitAfter(std::string_view text, std::size_t offset, TextUnit unit)
 {
-    return After(text, offset, unit);
+    return After(text, offset, unit, ByRule<std::string_view>{text, unit});
 }
 std::optional<TextSpan> UnitAfter(std::u16string_view text, std::size_t offset, TextUnit unit)
 {
-    return After(text, offset, unit);
+    return After(text, offset, unit, ByRule<std::u16string_view>{text, unit});
+}
+
+TextSpan DisplayLineOf(std::string_view line, std::size_t column, const CharAdvance& advance, double room)
+{
+    if (line.empty())
+        return {0, 0};
+    column = std::min(column, line.size() - 1);
+    // The stretch between the anchors around the column.
+    std::size_t k = column / DisplayAnchorSpacing;
+    std::size_t start = Anchor(line, k);
+    if (start > column)
+        start = Anchor(line, --k);
+    const std::size_t limit = Anchor(line, k + 1);
+    for (;;) {
+        const std::size_t end = DisplayLineEnd(line, start, limit, advance, room);
+        if (column < end)
+            return {start, end};
+        start = end;
+    }
+}
+
+std::optional<TextSpan> DisplayLineAt(std::string_view text, std::size_t offset,
+                                      const DisplayLineHolding& displayLine)
+{
+    return At(text, offset, TextUnit::Line, displayLine);
+}
+
+std::optional<TextSpan> DisplayLineBefore(std::string_view text, std::size_t offset,
+                                          const DisplayLineHolding& displayLine)
+{
+    return Before(text, offset, TextUnit::Line, displayLine);
+}
+
+std::optional<TextSpan> DisplayLineAfter(std::string_view text, std::size_t offset,
+                                         const DisplayLineHolding& displayLine)
+{
+    return After(text, offset, TextUnit::Line, displayLine);
 }
 
 } // namespace platform

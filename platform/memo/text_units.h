@@ -13,6 +13,10 @@
 //   memos hold no sentence punctuation and never wrap, so sentences and
 //   paragraphs are lines too;
 // - the whole text is one unit.
+// A screen reader reads a line as one utterance, so a memo gives it lines
+// no longer than its view: display lines (below), as a soft wrap would lay
+// the line out. Only screen readers see them; the screen, the keys, the
+// selection and Copy keep the memo's own lines.
 // Every answer reads only the units it returns and their edges, never the
 // text from its start: a word at the end of a 16 MiB line costs a word.
 // The memos' text is 8-bit; the input box's is UTF-16, and is walked by the
@@ -20,6 +24,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -48,5 +53,36 @@ std::optional<TextSpan> UnitBefore(std::string_view text, std::size_t offset, Te
 std::optional<TextSpan> UnitBefore(std::u16string_view text, std::size_t offset, TextUnit unit);
 std::optional<TextSpan> UnitAfter(std::string_view text, std::size_t offset, TextUnit unit);
 std::optional<TextSpan> UnitAfter(std::u16string_view text, std::size_t offset, TextUnit unit);
+
+// Display lines. A line (its characters, without its break) is cut into
+// display lines that fit `room` pixels, each character `advance(c)` wide:
+// - a display line breaks after blanks, which hang at its end, as a soft
+//   wrap breaks: it takes whole words and the blanks after them for as long
+//   as its words still fit;
+// - a word wider than the room alone is cut where the room ends (after at
+//   least one character);
+// - so that a display line can be found without reading the line from its
+//   start, the line is also cut at anchors: its start, and the first word
+//   start in each stretch of DisplayAnchorSpacing characters from a
+//   multiple of it (or the multiple itself when no word starts there). A
+//   display line never crosses an anchor, so finding one reads at most two
+//   stretches.
+// The line break belongs to the line's last display line.
+using CharAdvance = std::function<double(char)>;
+constexpr std::size_t DisplayAnchorSpacing = 4096;
+// The display line that holds column of line (at the line's end, its last
+// display line), as columns of the line.
+TextSpan DisplayLineOf(std::string_view line, std::size_t column, const CharAdvance& advance, double room);
+
+// Line units with the lines cut into display lines: displayLine(at) is the
+// display line (with its break) that holds the character at `at`, inside the
+// text. The other units and the rules at the text's ends are UnitAt's.
+using DisplayLineHolding = std::function<TextSpan(std::size_t at)>;
+std::optional<TextSpan> DisplayLineAt(std::string_view text, std::size_t offset,
+                                      const DisplayLineHolding& displayLine);
+std::optional<TextSpan> DisplayLineBefore(std::string_view text, std::size_t offset,
+                                          const DisplayLineHolding& displayLine);
+std::optional<TextSpan> DisplayLineAfter(std::string_view text, std::size_t offset,
+                                         const DisplayLineHolding& displayLine);
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #include "platform/memo/text_range_geometry.h"
 #include "tests/platform/memo/whole_line.h"
 #include "tests/qt_test_main.h"
+#include "tests/text_units_model.h"
 
 #include <QAccessible>
 #include <QFontMetricsF>
@@ -16,10 +17,14 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 using platform::TMemo;
+using platform::TextSpan;
 
 namespace {
 
@@ -145,6 +150,66 @@ private slots:
         for (int k = start; k < last; ++k)
             expected |= characters->characterRect(k);
         QCOMPARE(range->RangeRect(start, end), expected);
+    }
+
+    // A line longer than the view reaches a screen reader as display lines
+    // that fit the view (text_units.h), worked out here from the font's
+    // advances: rows of every length around the view's width, and a
+    // magnitude line of many.
+    void aLongLineIsReadInDisplayLines()
+    {
+        TMemo memo;
+        memo.setFont(MemoFont());
+        memo.resize(320, 120);
+        memo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        const double room = memo.viewport()->width() - 2 * LeftMargin;
+        std::map<char, double> advances;
+        const auto advance = [&advances](char c) {
+            auto known = advances.find(c);
+            if (known == advances.end()) {
+                const std::vector<double> xs = whole_line::ColumnXs(std::string(1, c));
+                known = advances.emplace(c, xs[1] - xs[0]).first;
+            }
+            return known->second;
+        };
+        std::string row;
+        for (int d = 2; row.size() < 400; ++d)
+            row += "(1/" + std::to_string(d) + ")   ";
+        const int fits = static_cast<int>(room / advance('0'));
+        std::vector<std::string> lines;
+        for (int length = fits - 12; length <= fits + 12; ++length)
+            lines.push_back(row.substr(0, static_cast<std::size_t>(length)));
+        std::string magnitude;
+        for (int d = 1; magnitude.size() < 9000; d = d % 100 + 1)
+            magnitude += "  (1/" + std::to_string(d) + ")";
+        lines.push_back(magnitude);
+        std::string text;
+        std::vector<TextSpan> expected; // the display line of each offset
+        for (const std::string& line : lines) {
+            const std::size_t start = text.size();
+            text += line + "\n";
+            for (const TextSpan piece : text_units_model::DisplayLines(line, advance, room)) {
+                const std::size_t end = start + piece.end + (piece.end == line.size() ? 1 : 0);
+                while (expected.size() < end)
+                    expected.push_back({start + piece.start, end});
+            }
+        }
+        memo.SetText(text);
+        QAccessibleTextInterface* accessible = QAccessible::queryAccessibleInterface(&memo)->textInterface();
+        for (std::size_t offset = 0; offset < text.size(); offset += offset < 4000 ? 1 : 5) {
+            int start = 0;
+            int end = 0;
+            const QString line = accessible->textAtOffset(int(offset), QAccessible::LineBoundary, &start, &end);
+            QCOMPARE(std::pair(start, end), std::pair(int(expected[offset].start), int(expected[offset].end)));
+            QCOMPARE(line, QString::fromStdString(text.substr(expected[offset].start,
+                                                              expected[offset].end - expected[offset].start)));
+            // As wide as the view at most, but for its hanging blanks.
+            double width = 0;
+            for (QChar c : line.trimmed())
+                width += advance(c.toLatin1());
+            QVERIFY2(width <= room, qPrintable(line));
+        }
     }
 
     void changesAreToldAsTheRangeThatDiffers()

@@ -20,6 +20,9 @@ struct Case {
     std::string text;
 };
 
+// The case's name, not its bytes, in test names and messages.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class TextUnits : public testing::TestWithParam<Case> {};
 
 TEST_P(TextUnits, EveryOffsetAndUnitAgreesWithThePlainReading)
@@ -72,5 +75,74 @@ TEST(TextUnitsAt, AWordNearTheEndOfA16MiBLineReadsOnlyItsNeighbourhood)
     EXPECT_EQ(platform::UnitAt(text, text.size(), TextUnit::Character),
               (TextSpan{text.size(), text.size()}));
 }
+
+} // namespace
+
+namespace {
+
+// Display lines: every column of lines of many lengths around the room, with
+// words of many lengths (one wider than the room among them), against the
+// plain reading; one character a pixel, so that the room is in characters.
+struct WrapCase {
+    std::string name;
+    std::string line;
+    double room;
+};
+
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Words(std::size_t length, std::size_t seed)
+{
+    std::string line;
+    for (std::size_t k = 0; line.size() < length; ++k) {
+        line.append(1 + (seed * 7 + k * 13) % 9, 'x');
+        line.append(1 + (seed + k) % 3, ' ');
+    }
+    line.resize(length);
+    return line;
+}
+
+class DisplayLines : public testing::TestWithParam<WrapCase> {};
+
+TEST_P(DisplayLines, EveryColumnAgreesWithThePlainReading)
+{
+    const WrapCase& c = GetParam();
+    const auto advance = [](char ch) { return ch == 'W' ? 2.0 : 1.0; };
+    const std::vector<TextSpan> lines = text_units_model::DisplayLines(c.line, advance, c.room);
+    std::size_t k = 0;
+    // Every column of the short lines; every seventh of the long ones, whose
+    // display lines are each found from their anchor all the same.
+    const std::size_t step = c.line.size() > 2000 ? 7 : 1;
+    for (std::size_t column = 0; column <= c.line.size(); column += step) {
+        while (k + 1 < lines.size() && lines[k].end <= column && column < c.line.size())
+            ++k;
+        SCOPED_TRACE("column " + std::to_string(column));
+        EXPECT_EQ(platform::DisplayLineOf(c.line, column, advance, c.room), lines[k]);
+    }
+}
+
+std::vector<WrapCase> WrapCases()
+{
+    std::vector<WrapCase> cases = {
+        {"empty", "", 10},
+        {"blanks_only", "      ", 3},
+        {"leading_blanks", "   xxxx xx xxx", 6},
+        {"a_word_wider_than_the_room", "xx " + std::string(25, 'x') + " xx", 10},
+        {"wide_characters", "WWW x WW xWWx W", 5},
+        {"a_magnitude_line_past_two_anchors", "", 60},
+        {"one_word_past_an_anchor", std::string(2 * platform::DisplayAnchorSpacing + 7, 'x'), 50},
+        {"blanks_past_an_anchor", std::string(platform::DisplayAnchorSpacing + 9, ' ') + "xx", 50},
+    };
+    for (int d = 1; cases[5].line.size() < 3 * platform::DisplayAnchorSpacing; d = d % 100 + 1)
+        cases[5].line += "  (1/" + std::to_string(d) + ")";
+    for (std::size_t length = 36; length <= 44; ++length)
+        for (std::size_t seed = 0; seed < 3; ++seed)
+            cases.push_back({"length_" + std::to_string(length) + "_words_" + std::to_string(seed),
+                             Words(length, seed), 40});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, DisplayLines, testing::ValuesIn(WrapCases()),
+                         [](const testing::TestParamInfo<WrapCase>& info) { return info.param.name; });
 
 } // namespace
