@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QLineEdit>
+#include <QPointer>
 
 namespace platform {
 namespace {
@@ -20,6 +21,30 @@ QAccessibleInterface* CreateEditAccessible(const QString& className, QObject* ob
     return nullptr;
 }
 
+// The input box selects its text as it takes the focus by Tab, and tells
+// screen readers of the new selection and caret before Qt tells them of the
+// focus; Orca speaks the selection then, and again with the focus: "100",
+// "selected", then "... text. 100 selected". The focus tells it all, so
+// what a focused box tells before its focus is told is not passed on.
+QPointer<QObject> focusTold;
+
+void TellScreenReaders(QAccessibleEvent* event)
+{
+    const QAccessible::Event type = event->type();
+    if (type == QAccessible::Focus) {
+        focusTold = event->object();
+    } else if (type == QAccessible::TextSelectionChanged || type == QAccessible::TextCaretMoved) {
+        const auto* edit = qobject_cast<const QLineEdit*>(event->object());
+        if (edit && edit->hasFocus() && focusTold != edit)
+            return;
+    }
+    // Qt's own way on to the screen readers is the one taken without a
+    // handler.
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(TellScreenReaders);
+}
+
 } // namespace
 
 void InstallAccessibility()
@@ -28,6 +53,7 @@ void InstallAccessibility()
     QAccessible::installFactory(CreateMemoAccessible);
     QAccessible::installFactory(CreateEditAccessible);
     QAccessible::installFactory(CreateAnnouncerAccessible);
+    QAccessible::installUpdateHandler(TellScreenReaders);
     GuardAtSpiBridge();
 }
 

@@ -26,6 +26,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_desktop import (Processes, Run, Window, equal, expected_count, expected_line,  # noqa: E402
                          expected_rows, program_and_logs, start_xvfb, wait_for, xdotool)
 
+# How long the magnitude line grows before the focus goes round, how soon
+# each focus must be spoken then, and the longest utterance a person can take.
+LONG_LINE = 1 << 20
+FOCUS_SPOKEN = 2.0
+LONGEST_UTTERANCE = 2000
+
 # The utterance, without the voice settings Orca may write after it.
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*(?:\{.*\})?$")
 
@@ -233,6 +239,43 @@ def orca_checks(run, w, speech, program):
             say_after(speech, "Tab", stops[2])
     run.check("both messages are read as they open and closed with Enter", messages)
 
+    def a_long_magnitude_line():
+        # Memo2 past a mebibyte, clicked through the accessibility bus while
+        # Orca listens; then each focus is spoken at once, and in lines a
+        # person can take (the whole line would be one utterance of that
+        # size, and Orca would fall silent for good under it).
+        say_after(speech, "shift+Tab", stops[1])
+        w.edit1.queryEditableText().setTextContents("100")
+        wait_for(lambda: w.read(w.edit1) == "100", 5, "the input to read 100")
+        memo2 = w.memo2.queryText()
+        length = memo2.characterCount
+        per_click = len(expected_line(100))
+        clicks = 0
+        while length < LONG_LINE:
+            w.button1.queryAction().doAction(0)
+            wait_for(lambda: memo2.characterCount == length + per_click, 10, "click %d" % clicks)
+            length += per_click
+            clicks += 1
+        speech.set_mark()
+        speech.wait_for(["%d Rational numbers found" % expected_count(100)])
+        print("      %d clicks, Memo2 holds %d characters" % (clicks, length))
+        for keys, stop in (("Tab", stops[2]), ("Tab", stops[3]), ("Tab", stops[0])):
+            started = time.monotonic()
+            said = say_after(speech, keys, stop, timeout=FOCUS_SPOKEN)
+            print("      %s to %r spoken in %.2f s: %r"
+                  % (keys, stop, time.monotonic() - started, [u[:80] for u in said]))
+        # The input box, its text selected by the Tab, is spoken once: its
+        # label, then its text, selected.
+        said = speech.wait_for([stops[0], "100 selected"])
+        before = said[:next(i for i, u in enumerate(said) if stops[0] in u)]
+        if any("selected" in u or u == "100" for u in before):
+            raise AssertionError("the input box's selection spoken before its focus: %r" % said)
+        # Back to Memo2, where the next check starts.
+        say_after(speech, "Tab", stops[1])
+        say_after(speech, "Tab", stops[2])
+    run.check("with Memo2 past a mebibyte, each focus is spoken within %.0f s" % FOCUS_SPOKEN,
+              a_long_magnitude_line)
+
     def still_answering():
         say_after(speech, "shift+Tab", stops[1])
         say_after(speech, "shift+Tab", stops[0])
@@ -242,6 +285,13 @@ def orca_checks(run, w, speech, program):
         say_after(speech, "Return", "%d Rational numbers found" % expected_count(2))
         equal(w.label2.name, "%d Rational numbers found" % expected_count(2), "Label2")
     run.check("the program still answers at the end", still_answering)
+
+    def no_utterance_drowns_the_user():
+        longest = max(speech.utterances(), key=len)
+        if len(longest) >= LONGEST_UTTERANCE:
+            raise AssertionError("an utterance of %d characters: %r..." % (len(longest), longest[:120]))
+    run.check("no utterance of %d characters or more in the whole test" % LONGEST_UTTERANCE,
+              no_utterance_drowns_the_user)
 
 
 def main():
