@@ -16,6 +16,7 @@
 #include "platform/memo/memo.h"
 #include "fuzz/reference_int_grammar.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -122,7 +123,13 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
         else
             break;
     }
-    for (const std::string& input : inputs)
+    // Shown, so that each click is painted (and, with the paint check built
+    // in, checked against a full repaint).
+    form.show();
+    QCoreApplication::processEvents();
+    for (const std::string& input : inputs) {
         CheckClick(form, input);
+        QCoreApplication::processEvents();
+    }
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets with clang (AddressSanitizer and UBSan on) and
-# runs each for SECONDS (default 60) from its seed corpus. Inputs that fail
+# runs each for SECONDS (default 60) from its seed corpus, with every paint
+# of every window checked against a full repaint. Inputs that fail
 # are written to build-fuzz/artifacts/. Installs the Debian packages it needs.
 # Usage: scripts/fuzz.sh [SECONDS]
 set -euo pipefail
@@ -11,7 +12,8 @@ bash scripts/deps.sh "${BUILD_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" "${FUZZ_PAC
 seconds=${1:-60}
 build_dir=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DORDANEX_FUZZ=ON -DBUILD_TESTING=OFF \
-    -DORDANEX_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORDANEX_WARNINGS_AS_ERRORS=ON
+    -DORDANEX_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORDANEX_WARNINGS_AS_ERRORS=ON \
+    -DORDANEX_PAINT_CHECK=ON
 cmake --build "$build_dir" -j"$(nproc)" --target fuzz_str_to_int fuzz_click fuzz_memo_view
 
 export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp

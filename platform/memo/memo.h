@@ -65,6 +65,10 @@ public:
     // The menu the memo shows on a right click.
     std::unique_ptr<QMenu> CreateContextMenu();
 
+    // Forgets the shaped text kept for painting, so that the next paint
+    // shapes afresh (the paint check paints that way).
+    void DropShapedText() const { layout_.DropShapedText(); }
+
     // Geometry in the viewport's coordinates.
     QRect CharacterRect(std::size_t offset) const;
     // The union of the rectangles of the characters from start to end (one

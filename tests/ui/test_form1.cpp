@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "tests/farey_model.h"
 #include "platform/memo/memo.h"
+#include "platform/paint_check.h"
 #include "tests/qt_test_main.h"
 
 #include <QAccessible>
@@ -56,6 +57,15 @@ private:
         form->Edit1->clear();
         QTest::keyClicks(form->Edit1, input);
         QTest::mouseClick(form->Button1, Qt::LeftButton);
+        Settle();
+    }
+
+    // Paints what is pending, and holds the window against a full repaint
+    // of it (the paint check ends the test where a pixel differs).
+    void Settle()
+    {
+        QCoreApplication::processEvents();
+        platform::CheckPaintCycle(form.get());
     }
 
     QString Memo1Shown() const { return ShownText(*form->Memo1); }
@@ -74,6 +84,8 @@ private slots:
 
     void cleanup()
     {
+        // Whatever a test left, the screen shows it as a full repaint would.
+        Settle();
         form.reset();
         platform::SetDialogHandler({});
     }
@@ -401,6 +413,16 @@ private slots:
         }
         if (capacity == 0)
             QCOMPARE(form->Memo2->Text(), n == -2 ? std::string() : MagnitudeLine(n));
+    }
+
+    void theCountShowsAfterEveryClick()
+    {
+        // Counts of the same width (11, 19) repaint the label in place; the
+        // same count again leaves it alone; wider and narrower ones resize it.
+        for (const auto& [input, n] : {std::pair("5", 5), {"7", 7}, {"7", 7}, {"100", 100}, {"2", 2}, {"abc", 0}}) {
+            Click(QString::fromLatin1(input));
+            QCOMPARE(form->Label2->text(), Count(int(farey_model::Ordered(n).size()) + 1));
+        }
     }
 
     void theCountIsOfferedToScreenReadersAsANotification()

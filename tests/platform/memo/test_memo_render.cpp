@@ -6,6 +6,7 @@
 // following every change. Where characters stand is worked out here from
 // one layout of each whole line; ctest runs it at scale 1 and 2.
 #include "platform/memo/memo.h"
+#include "platform/paint_check.h"
 #include "tests/platform/memo/whole_line.h"
 #include "tests/qt_test_main.h"
 
@@ -13,6 +14,7 @@
 #include <QBackingStore>
 #include <QClipboard>
 #include <QFontMetricsF>
+#include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextLayout>
@@ -98,7 +100,8 @@ public:
     QRegion painted;
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint) {
+        // The paint check's own fresh paintings are not the program's.
+        if (event->type() == QEvent::Paint && !platform::PaintCheckPainting()) {
             ++paints;
             painted += static_cast<QPaintEvent*>(event)->region();
         }
@@ -533,6 +536,111 @@ private slots:
         QTest::newRow("mouse drag") << "drag";
         QTest::newRow("Shift+click") << "shift-click";
         QTest::newRow("keyboard") << "keys";
+    }
+
+    void everyChangeShowsAsAFullRepaintWould_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char* change :
+             {"an append of a chunk and more to an empty memo", "an append at the end of a long line in view",
+              "a same-length text with one glyph changed, in an update", "a new text with a selection shown",
+              "a new text with the caret shown away from the start", "a new text with the last row half visible",
+              "a new font", "a new palette", "the focus leaving", "the focus coming back"})
+            QTest::newRow(change) << QString::fromLatin1(change);
+    }
+
+    // Each change, and then what the window holds against a painting of it
+    // whole and afresh (the paint check, which ends the test at a differing
+    // pixel): every saved repaint is tried where it could leave old pixels.
+    void everyChangeShowsAsAFullRepaintWould()
+    {
+        QFETCH(QString, change);
+        QWidget window;
+        auto* memo = new TMemo(&window);
+        auto* other = new QLineEdit(&window);
+        memo->setFont(MemoFont());
+        memo->setGeometry(0, 0, 300, 7 * LineHeight() + LineHeight() / 2);
+        other->setGeometry(0, memo->height() + 4, 100, 22);
+        window.resize(300, memo->height() + 30);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto settle = [&window] {
+            QCoreApplication::processEvents();
+            platform::CheckPaintCycle(&window);
+        };
+        std::string rows;
+        for (int n = 1; n <= 12; ++n) {
+            for (int d = n + 1; d <= n + 12; ++d)
+                rows += "(" + std::to_string(n) + "/" + std::to_string(d) + ")   ";
+            rows += "\n";
+        }
+        std::string list;
+        for (int d = 1; d <= 40; ++d)
+            list += "  (1/" + std::to_string(d) + ")";
+        if (change.startsWith(u"an append of")) {
+            settle();
+            memo->AppendText(list);
+        } else if (change.startsWith(u"an append at")) {
+            memo->SetText(list);
+            settle();
+            memo->AppendText(list);
+        } else if (change.startsWith(u"a same-length")) {
+            memo->SetText(rows);
+            settle();
+            std::string changed = rows;
+            changed[3] = '9';
+            platform::MemoUpdate update(*memo);
+            memo->SetText(changed);
+        } else if (change.startsWith(u"a new text with a selection")) {
+            memo->SetText(rows);
+            memo->SetSelection(40, 0); // the caret at the start, where a new text puts it
+            settle();
+            memo->SetText(rows.substr(0, rows.size() / 2));
+        } else if (change.startsWith(u"a new text with the caret")) {
+            memo->setFocus();
+            memo->SetText(rows);
+            memo->SetSelection(12, 12);
+            settle();
+            memo->SetText(rows.substr(0, rows.size() / 2));
+        } else if (change.startsWith(u"a new text with the last")) {
+            memo->SetText(rows);
+            settle();
+            // The eighth line, half in view below the seventh.
+            std::size_t eighth = 0;
+            for (int k = 0; k < 7; ++k)
+                eighth = rows.find('\n', eighth) + 1;
+            std::string changed = rows;
+            changed[eighth + 1] = '7';
+            memo->SetText(changed);
+        } else if (change == u"a new font") {
+            memo->SetText(rows);
+            settle();
+            QFont font = MemoFont();
+            font.setPixelSize(14);
+            memo->setFont(font);
+        } else if (change == u"a new palette") {
+            memo->SetText(rows);
+            memo->SetSelection(5, 60);
+            settle();
+            QPalette dark = memo->palette();
+            dark.setColor(QPalette::Base, Qt::black);
+            dark.setColor(QPalette::Text, Qt::white);
+            dark.setColor(QPalette::Highlight, Qt::darkYellow);
+            memo->setPalette(dark);
+        } else if (change == u"the focus leaving") {
+            memo->SetText(rows);
+            memo->setFocus();
+            memo->SetSelection(30, 30);
+            settle();
+            other->setFocus();
+        } else {
+            memo->SetText(rows);
+            other->setFocus();
+            memo->SetSelection(30, 30);
+            settle();
+            memo->setFocus();
+        }
+        settle();
     }
 
     void copyPutsExactlyTheSelectionOnTheClipboard()

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+#include "platform/paint_check.h"
+
+#include "platform/memo/memo.h"
+
+#include <QBackingStore>
+#include <QImage>
+#include <QStringList>
+#include <QWidget>
+#include <QtDebug>
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+bool painting = false;
+
+// The window as it stands on the screen: what its backing store holds,
+// which only painting changes.
+const QImage* Shown(QWidget* window)
+{
+    QBackingStore* store = window->backingStore();
+    return store ? dynamic_cast<const QImage*>(store->paintDevice()) : nullptr;
+}
+
+// A widget by its class and name, and the ones it is in up to the first
+// that the program named ("QWidget qt_scrollarea_viewport in
+// platform::TMemo Memo2").
+QString Describe(const QWidget* widget)
+{
+    QStringList chain;
+    for (const QWidget* in = widget; in; in = in->parentWidget()) {
+        QString part = QString::fromLatin1(in->metaObject()->className());
+        if (!in->objectName().isEmpty())
+            part += QLatin1Char(' ') + in->objectName();
+        chain << part;
+        if (!in->objectName().isEmpty() && !in->objectName().startsWith(QLatin1String("qt_")))
+            break;
+    }
+    return chain.join(QStringLiteral(" in "));
+}
+
+} // namespace
+
+bool PaintCheckPainting() { return painting; }
+
+void CheckPaintCycle(QWidget* window)
+{
+    if (!window || !window->isWindow() || !window->isVisible() || painting)
+        return;
+    const QImage* shownImage = Shown(window);
+    if (!shownImage || shownImage->isNull())
+        return;
+    const QImage shown = shownImage->copy();
+    const qreal scale = shown.devicePixelRatio();
+
+    for (TMemo* memo : window->findChildren<TMemo*>())
+        memo->DropShapedText();
+    QImage fresh(shown.size(), shown.format());
+    fresh.setDevicePixelRatio(scale);
+    fresh.fill(Qt::transparent);
+    painting = true;
+    window->render(&fresh, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    painting = false;
+
+    // Where the two differ, in device pixels.
+    int left = shown.width(), top = shown.height(), right = -1, bottom = -1;
+    for (int y = 0; y < shown.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(fresh.constScanLine(y));
+        for (int x = 0; x < shown.width(); ++x)
+            if (a[x] != b[x]) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    if (right < 0)
+        return;
+    const QRect differs(QPoint(int(left / scale), int(top / scale)),
+                        QPoint(int(right / scale), int(bottom / scale)));
+    const QWidget* at = window->childAt(differs.topLeft());
+    qFatal("paint check: %s shows a %d x %d rectangle at %d, %d of its window that a full repaint "
+           "paints otherwise",
+           qPrintable(Describe(at ? at : window)), differs.width(), differs.height(), differs.x(),
+           differs.y());
+}
+
+} // namespace platform
