@@ -28,7 +28,7 @@ from e2e_desktop import (Processes, Run, Window, equal, expected_count, expected
 
 # How long the magnitude line grows before the focus goes round, how soon
 # each focus must be spoken then, and the longest utterance a person can take.
-LONG_LINE = 1 << 20
+LONG_LINE = int(os.environ.get("ORDANEX_ORCA_LONG_LINE", 1 << 20))
 FOCUS_SPOKEN = 2.0
 LONGEST_UTTERANCE = 2000
 
@@ -264,6 +264,17 @@ def orca_checks(run, w, speech, program):
             said = say_after(speech, keys, stop, timeout=FOCUS_SPOKEN)
             print("      %s to %r spoken in %.2f s: %r"
                   % (keys, stop, time.monotonic() - started, [u[:80] for u in said]))
+            if stop == stops[3]:
+                # Memo1's unit row for N = 100 is far wider than the view:
+                # Down reads its first display line, not the whole row.
+                unit_row = expected_rows(100)[1]
+                said = say_after(speech, "Down", "(1/1)", timeout=FOCUS_SPOKEN)
+                line = [u for u in said if "(1/1)" in u][-1]
+                if not unit_row.startswith(line.rstrip()) or len(line) > len(unit_row) // 4:
+                    raise AssertionError("Down in Memo1 said %r of a row of %d characters"
+                                         % (line, len(unit_row)))
+                print("      Down in Memo1 said %r" % line)
+                say_after(speech, "Up", "(0/1)")
         # The input box, its text selected by the Tab, is spoken once: its
         # label, then its text, selected.
         said = speech.wait_for([stops[0], "100 selected"])
