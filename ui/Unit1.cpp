@@ -11,6 +11,7 @@
 #include "platform/int_conversion.h"
 #include "platform/memo/memo.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QResizeEvent>
@@ -127,9 +128,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
 
     setFont(platform::FormFont(FormFamilies, FormFontPixelHeight,
                                [this](const QFont& font) { return CaptionsFit(font); }));
-    QPalette buttonFace = palette();
-    buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
-    setPalette(buttonFace);
+    TakeButtonFaceColour();
+    QCoreApplication::instance()->installEventFilter(this);
     setAutoFillBackground(true);
     move(FormPosition);
 
@@ -149,6 +149,26 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::TakeButtonFaceColour()
+{
+    // The system's palette with the button face for the window: set anew
+    // from the system's whenever that changes, as on a switch to a dark
+    // theme while the program runs (a palette set once would keep the old
+    // colour for the window while every control took the new ones).
+    QPalette buttonFace = QApplication::palette(this);
+    buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
+    if (palette() != buttonFace || palette().resolveMask() != buttonFace.resolveMask())
+        setPalette(buttonFace);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    // Qt tells the application object, not the windows, of a new palette.
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
+        TakeButtonFaceColour();
+    return QWidget::eventFilter(watched, event);
+}
 
 void TForm1::resizeEvent(QResizeEvent* event)
 {

@@ -11,6 +11,7 @@ class QFont;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QEvent;
 class QResizeEvent;
 
 namespace platform {
@@ -38,6 +39,7 @@ public:
     QLabel* Label3;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private slots:
@@ -45,6 +47,8 @@ private slots:
 
 private:
     void SetCountCaption(int fractionsFound);
+    // The form takes the button face's colour, as the stored layout asks.
+    void TakeButtonFaceColour();
     // Whether, in font, every caption fits the room the stored layout gives it.
     bool CaptionsFit(const QFont& font) const;
 

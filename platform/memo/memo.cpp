@@ -575,7 +575,8 @@ void TMemo::wheelEvent(QWheelEvent* event)
     }
     const int steps = delta.x() != 0 ? delta.x() : delta.y();
     QScrollBar* horizontal = horizontalScrollBar();
-    horizontal->setValue(horizontal->value() - steps * 3 * horizontal->singleStep() / 120);
+    horizontal->setValue(horizontal->value() -
+                         steps * QApplication::wheelScrollLines() * horizontal->singleStep() / 120);
     event->accept();
 }
 

@@ -5,7 +5,7 @@
 #include "platform/dialogs.h"
 #include "tests/farey_model.h"
 #include "platform/memo/memo.h"
-#include "platform/paint_check.h"
+#include "tests/paint_settled.h"
 #include "tests/qt_test_main.h"
 
 #include <QAccessible>
@@ -62,11 +62,7 @@ private:
 
     // Paints what is pending, and holds the window against a full repaint
     // of it (the paint check ends the test where a pixel differs).
-    void Settle()
-    {
-        QCoreApplication::processEvents();
-        platform::CheckPaintCycle(form.get());
-    }
+    void Settle() { paint_settled::CheckWhenSettled(form.get()); }
 
     QString Memo1Shown() const { return ShownText(*form->Memo1); }
     // The model's text as the view should hold it.
@@ -132,9 +128,10 @@ private slots:
         const QList<QPair<QLabel*, QPoint>> labels = {{form->Label1, {16, 16}},
                                                       {form->Label2, {16, 96}},
                                                       {form->Label3, {216, 112}}};
+        const QFontMetrics metrics(form->font());
         for (const auto& [label, topLeft] : labels) {
             QCOMPARE(label->pos(), topLeft);
-            QCOMPARE(label->size(), label->sizeHint());
+            QCOMPARE(label->size(), metrics.size(Qt::TextSingleLine, label->text()));
         }
     }
 
@@ -413,6 +410,27 @@ private slots:
         }
         if (capacity == 0)
             QCOMPARE(form->Memo2->Text(), n == -2 ? std::string() : MagnitudeLine(n));
+    }
+
+    void aNewSystemPaletteKeepsTheFormInTheButtonFace()
+    {
+        // Started light, switched to dark while running, and back: the form
+        // takes each palette's button face, the controls the rest of it.
+        const QPalette light = QApplication::palette();
+        QPalette dark(QColor(40, 40, 48), QColor(20, 20, 24));
+        dark.setColor(QPalette::Button, QColor(60, 64, 72));
+        dark.setColor(QPalette::Base, QColor(10, 10, 12));
+        dark.setColor(QPalette::Text, QColor(230, 230, 230));
+        for (const QPalette& system : {dark, light}) {
+            QApplication::setPalette(system);
+            Settle();
+            QCOMPARE(form->palette().color(QPalette::Window), system.color(QPalette::Button));
+            QCOMPARE(form->Memo1->palette().color(QPalette::Base), system.color(QPalette::Base));
+            // On the screen: the form's background beside the input box.
+            const QImage shown = form->grab().toImage();
+            const qreal scale = shown.devicePixelRatio();
+            QCOMPARE(shown.pixelColor(QPoint(340, 20) * scale), system.color(QPalette::Button));
+        }
     }
 
     void theCountShowsAfterEveryClick()

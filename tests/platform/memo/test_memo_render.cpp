@@ -8,6 +8,7 @@
 #include "platform/memo/memo.h"
 #include "platform/paint_check.h"
 #include "tests/platform/memo/whole_line.h"
+#include "tests/paint_settled.h"
 #include "tests/qt_test_main.h"
 
 #include <QApplication>
@@ -564,10 +565,7 @@ private slots:
         window.resize(300, memo->height() + 30);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const auto settle = [&window] {
-            QCoreApplication::processEvents();
-            platform::CheckPaintCycle(&window);
-        };
+        const auto settle = [&window] { paint_settled::CheckWhenSettled(&window); };
         std::string rows;
         for (int n = 1; n <= 12; ++n) {
             for (int d = n + 1; d <= n + 12; ++d)

@@ -8,6 +8,10 @@
 #include <QFontMetricsF>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QClipboard>
+#include <QMenu>
+#include <QWheelEvent>
+#include <QApplication>
 #include <QtTest>
 
 #include <cmath>
@@ -93,6 +97,57 @@ private slots:
         QVERIFY(memo.horizontalScrollBar()->maximum() > rangeBefore);
         QCOMPARE(AccessibleText(memo), QString("a\n") + QString("  (1/2)").repeated(100));
         QCOMPARE(memo.OffsetAt(memo.CharacterRect(400).center()), std::size_t{400});
+    }
+
+    void aWheelNotchScrollsThePlatformsLines_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("sideways");
+        for (const int lines : {1, 3, 5}) {
+            QTest::addRow("%d lines down", lines) << lines << false;
+            QTest::addRow("%d steps sideways", lines) << lines << true;
+        }
+    }
+
+    // As far as the desktop's setting says, down and (with Shift) sideways.
+    void aWheelNotchScrollsThePlatformsLines()
+    {
+        QFETCH(int, lines);
+        QFETCH(bool, sideways);
+        const int before = QApplication::wheelScrollLines();
+        QApplication::setWheelScrollLines(lines);
+        TMemo memo;
+        QVERIFY(ShowAt(memo, 200, 100));
+        std::string text;
+        for (int k = 0; k < 60; ++k)
+            text += std::string(300, 'x') + "\n";
+        memo.SetText(text);
+        QScrollBar* bar = sideways ? memo.horizontalScrollBar() : memo.verticalScrollBar();
+        const QPoint inside = memo.viewport()->rect().center();
+        QWheelEvent notch(inside, memo.viewport()->mapToGlobal(inside), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, sideways ? Qt::ShiftModifier : Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(memo.viewport(), &notch);
+        QApplication::setWheelScrollLines(before);
+        QCOMPARE(bar->value(), lines * bar->singleStep());
+    }
+
+    void copyIsOfferedOnlyWithASelection()
+    {
+        TMemo memo;
+        memo.SetText("(1/2)   (1/3)");
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        const auto copyAction = [&memo] {
+            auto menu = memo.CreateContextMenu();
+            for (QAction* action : menu->actions())
+                if (action->text().remove(QLatin1Char('&')) == u"Copy")
+                    return std::pair(action->isEnabled(), (action->trigger(), 0));
+            return std::pair(false, -1);
+        };
+        QCOMPARE(copyAction(), std::pair(false, 0));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+        memo.SetSelection(8, 13);
+        QCOMPARE(copyAction(), std::pair(true, 0));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("(1/3)"));
     }
 
     void aFailedChangeStillPresentsWhatFitted()
