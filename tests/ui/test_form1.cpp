@@ -532,6 +532,34 @@ private slots:
         QCOMPARE(form->Label2->text(), Count(1));
     }
 
+    void theMagnitudeLineEndsAtTheFirstEntryThatDoesNotFit_data()
+    {
+        QTest::addColumn<int>("room"); // past one list of N = 100
+        QTest::addColumn<QString>("kept");
+        // The list opens "  (1/100)  (1/99)  (1/98)": nine characters, then eight.
+        QTest::newRow("room for eight: not even the first") << 8 << "";
+        QTest::newRow("room for nine: the first alone") << 9 << "  (1/100)";
+        QTest::newRow("room for sixteen: the first alone, the second one short")
+            << 16 << "  (1/100)";
+        QTest::newRow("room for seventeen: the first two") << 17 << "  (1/100)  (1/99)";
+    }
+
+    // A shorter entry after one that did not fit is not added either, and
+    // the error is shown once.
+    void theMagnitudeLineEndsAtTheFirstEntryThatDoesNotFit()
+    {
+        QFETCH(int, room);
+        QFETCH(QString, kept);
+        const std::string first = MagnitudeLine(100);
+        form->Memo2->SetCapacity(first.size() + std::size_t(room));
+        Click("100");
+        QCOMPARE(dialogs.size(), size_t{0});
+        Click("100");
+        QCOMPARE(dialogs.size(), size_t{1});
+        QCOMPARE(dialogs[0].text, QStringLiteral("Text exceeds memo capacity."));
+        QCOMPARE(form->Memo2->Text(), first + kept.toStdString());
+    }
+
     void rowsMemoKeepsToTheBottomEdge()
     {
         form->resize(800, 600);
