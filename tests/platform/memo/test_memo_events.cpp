@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The accessibility events a memo sends, caught as Qt hands them to the
+// The accessibility events a memo sends, and the form's count, caught as Qt hands them to the
 // platform. Qt sends them only with accessibility on, which needs a real
 // display: ctest runs this on an Xvfb of its own (scripts/on-xvfb.sh).
+#include "platform/announcer.h"
 #include "platform/memo/memo.h"
+#include "ui/Unit1.h"
 #include "tests/qt_test_main.h"
 
 #include <QAccessible>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 #include <string>
@@ -43,6 +47,10 @@ void Catch(QAccessibleEvent* event)
         Events.push_back({e->type(), e->changePosition(), e->textRemoved(), e->textInserted()});
         break;
     }
+    case QAccessible::ObjectShow:
+        if (auto* announcer = qobject_cast<platform::TAnnouncer*>(event->object()))
+            Events.push_back({event->type(), 0, {}, announcer->accessibleName()});
+        break;
     default:
         break;
     }
@@ -63,6 +71,26 @@ private slots:
     }
 
     void init() { Events.clear(); }
+
+    // The count reaches screen readers with every click, also when it is
+    // the same as the last one: the user asked again.
+    void everyClickAnnouncesItsCount()
+    {
+        TForm1 form;
+        form.show();
+        Events.clear();
+        for (const char* input : {"5", "5", "7"}) {
+            form.Edit1->setText(QString::fromLatin1(input));
+            form.Button1->click();
+        }
+        std::vector<QString> announced;
+        for (const Told& told : Events)
+            if (told.type == QAccessible::ObjectShow)
+                announced.push_back(told.inserted);
+        QCOMPARE(announced, (std::vector<QString>{QStringLiteral("11 Rational numbers found"),
+                                                  QStringLiteral("11 Rational numbers found"),
+                                                  QStringLiteral("19 Rational numbers found")}));
+    }
 
     void anAppendIsOneInsertAtTheOldEnd()
     {
