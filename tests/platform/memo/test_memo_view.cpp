@@ -2,16 +2,17 @@
 #include "platform/memo/memo.h"
 #include "tests/qt_test_main.h"
 #include "tests/accessible_units_check.h"
+#include "tests/platform/memo/whole_line.h"
 #include "tests/text_units_model.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
 #include <QFontMetricsF>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QClipboard>
-#include <QMenu>
 #include <QWheelEvent>
-#include <QApplication>
 #include <QtTest>
 
 #include <cmath>
@@ -51,6 +52,28 @@ QAccessibleTextInterface* TextInterface(TMemo& memo)
     return accessible ? accessible->textInterface() : nullptr;
 }
 
+// Where offset k, column `column` of `line` on row `row` of a view at the
+// top left, must stand by a layout of the whole line made apart from the
+// memo; and that the memo finds k at a point a quarter into it. Empty when
+// both hold, else what differs.
+QString StandsWhereTheLineIsLaidOut(const TMemo& memo, const std::string& line, int row, std::size_t column,
+                                    std::size_t k)
+{
+    const std::vector<double> xs = whole_line::ColumnXs(line);
+    const double x = whole_line::LeftMargin + xs[column];
+    const QRect rect = memo.CharacterRect(k);
+    const int top = static_cast<int>(whole_line::TopMargin) + row * whole_line::LineHeight();
+    if (std::abs(rect.x() - x) >= 1 || rect.y() != top)
+        return QStringLiteral("offset %1 stands at %2, %3; the line puts it at %4, %5")
+            .arg(k).arg(rect.x()).arg(rect.y()).arg(x).arg(top);
+    const double width = column < line.size() ? xs[column + 1] - xs[column] : 1;
+    const QPoint inside(static_cast<int>(x + width / 4), top + whole_line::LineHeight() / 2);
+    if (memo.OffsetAt(inside) != k)
+        return QStringLiteral("at %1, %2 the memo finds %3, not %4")
+            .arg(inside.x()).arg(inside.y()).arg(memo.OffsetAt(inside)).arg(k);
+    return QString();
+}
+
 } // namespace
 
 class TestMemoView : public QObject {
@@ -76,9 +99,11 @@ private slots:
     void anUpdatePresentsItsChangesOnceAtTheEnd()
     {
         TMemo memo;
+        memo.setFont(whole_line::MemoFont());
         memo.resize(200, 100);
         memo.SetText("old");
         const int rangeBefore = memo.horizontalScrollBar()->maximum();
+        const std::string line = QString("  (1/2)").repeated(100).toStdString();
         {
             MemoUpdate update(memo);
             memo.Clear();
@@ -86,17 +111,20 @@ private slots:
             // Asked in the middle of an update, the memo answers for the text
             // it holds, and goes on following it.
             QCOMPARE(memo.LineCount(), 2);
-            QCOMPARE(memo.OffsetAt(memo.CharacterRect(1).center()), std::size_t{1});
+            const QString first = StandsWhereTheLineIsLaidOut(memo, "a", 0, 1, 1);
+            QVERIFY2(first.isEmpty(), qPrintable(first));
             for (int i = 0; i < 100; ++i)
                 memo.AppendText("  (1/2)");
             // The scroll bars wait for the end of the update.
             QCOMPARE(memo.horizontalScrollBar()->maximum(), rangeBefore);
             QCOMPARE(memo.LineCount(), 2);
-            QCOMPARE(memo.OffsetAt(memo.CharacterRect(702).center()), std::size_t{702});
+            const QString last = StandsWhereTheLineIsLaidOut(memo, line, 1, 700, 702);
+            QVERIFY2(last.isEmpty(), qPrintable(last));
         }
         QVERIFY(memo.horizontalScrollBar()->maximum() > rangeBefore);
         QCOMPARE(AccessibleText(memo), QString("a\n") + QString("  (1/2)").repeated(100));
-        QCOMPARE(memo.OffsetAt(memo.CharacterRect(400).center()), std::size_t{400});
+        const QString after = StandsWhereTheLineIsLaidOut(memo, line, 1, 398, 400);
+        QVERIFY2(after.isEmpty(), qPrintable(after));
     }
 
     void aWheelNotchScrollsThePlatformsLines_data()
