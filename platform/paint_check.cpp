@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QStringList>
 #include <QWidget>
+#include <QWindow>
 #include <QtDebug>
 
 #include <algorithm>
@@ -20,6 +21,10 @@ bool painting = false;
 // which only painting changes.
 const QImage* Shown(QWidget* window)
 {
+    // A window not on the screen has no pixels there yet (and asking its
+    // backing store for them crashes on X at a scale other than 1).
+    if (!window->windowHandle() || !window->windowHandle()->isExposed())
+        return nullptr;
     QBackingStore* store = window->backingStore();
     return store ? dynamic_cast<const QImage*>(store->paintDevice()) : nullptr;
 }
