@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs the Debian package built in BUILD_DIR (default build) with apt, as
-# a user would, starts the program from its menu entry's Exec line on an X
+# Builds the Debian package as a distribution does (scripts/package.sh, its
+# tests left out: CI runs them apart), installs it with apt, as a user would, starts the program from its menu entry's Exec line on an X
 # display of its own, waits for the window, closes it and removes the package
 # again. An Ordanex that was installed before is left alone: the check is
 # skipped. Needs root (or sudo); CI runs it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_dir=${BUILD_DIR:-build}
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 
@@ -16,8 +15,10 @@ if dpkg-query -W -f='${Status}' ordanex 2>/dev/null | grep -q 'install ok instal
     exit 0
 fi
 
-(cd "$build_dir" && cpack -G DEB >/dev/null)
-deb=$(ls "$PWD/$build_dir"/ordanex_*.deb)
+out=$(mktemp -d)
+DEB_BUILD_OPTIONS=nocheck bash scripts/package.sh "$out" -b -us -uc >"$out/build.log" 2>&1 || {
+    tail -n 40 "$out/build.log"; exit 1; }
+deb=$(ls "$out"/ordanex_*_amd64.deb)
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get install -y -q "$deb"
 
@@ -25,6 +26,7 @@ pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     "${sudo[@]}" apt-get remove -y -q ordanex >/dev/null || true
+    rm -rf "$out"
 }
 trap cleanup EXIT
 

@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Runs a command on an X display of its own: Xvfb, openbox and an
-# accessibility bus, with Qt on X and accessibility on. Run it under
-# dbus-run-session. Usage: scripts/on-xvfb.sh COMMAND [ARGS...]
+# accessibility bus, with Qt on X and accessibility on, under a D-Bus session
+# of its own unless it runs in one. Usage: scripts/on-xvfb.sh COMMAND [ARGS...]
 set -euo pipefail
+# Where the tools are missing (a packager's build machine), the test that
+# needs them is skipped: ctest takes 77 for that.
+for tool in Xvfb openbox xprop dbus-run-session /usr/libexec/at-spi-bus-launcher; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+# A D-Bus session of its own, for the accessibility bus.
+[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || exec dbus-run-session -- bash "$0" "$@"
 pids=()
 cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
 trap cleanup EXIT

@@ -1,10 +1,13 @@
 # SPDX-License-Identifier: MIT
 # The Debian packages each kind of work needs; sourced by the other scripts.
 # shellcheck disable=SC2034
-BUILD_PACKAGES=(cmake make g++ pkgconf qt6-base-dev qt6-base-dev-tools libgl-dev librsvg2-bin dpkg-dev)
+BUILD_PACKAGES=(cmake make g++ pkgconf qt6-base-dev qt6-base-dev-tools libgl-dev dpkg-dev)
 RUNTIME_PACKAGES=(libqt6widgets6 qt6-qpa-plugins qt6-wayland fonts-crosextra-carlito)
+# What dpkg-buildpackage needs beside the build packages, and reprotest's tools.
+PACKAGING_PACKAGES=(debhelper fakeroot libgtest-dev fonts-dejavu-core lintian)
+REPROTEST_PACKAGES=(reprotest disorderfs faketime diffoscope-minimal)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev
     xvfb openbox xdotool xclip x11-utils imagemagick dbus-daemon at-spi2-core python3-pyatspi
-    desktop-file-utils appstream file lintian
+    desktop-file-utils appstream file lintian librsvg2-bin debhelper fakeroot
     orca speech-dispatcher speech-dispatcher-espeak-ng fonts-dejavu-core weston libxcb1-dev)
 FUZZ_PACKAGES=(clang libclang-rt-dev)

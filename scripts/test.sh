@@ -8,6 +8,6 @@ source scripts/packages.sh
 bash scripts/deps.sh "${BUILD_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 build_dir=${BUILD_DIR:-build}
 # shellcheck disable=SC2086
-cmake -S . -B "$build_dir" -DBUILD_TESTING=ON -DORDANEX_BUILD_BENCHMARKS=ON ${CMAKE_ARGS:-}
+cmake -S . -B "$build_dir" -DBUILD_TESTING=ON -DORDANEX_DESKTOP_TESTS=ON -DORDANEX_BUILD_BENCHMARKS=ON ${CMAKE_ARGS:-}
 cmake --build "$build_dir" -j"$(nproc)"
 ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)"

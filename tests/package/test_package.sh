@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the Debian package from the build tree, unpacks it into a temporary
-# root and checks what a desktop needs of it: the program, the menu entry and
-# its Exec line, the icons, the AppStream metadata and the dependencies.
-# Starts the program from the unpacked Exec line on its own X display and
-# waits for its window.
-# Runs the ecosystem's own checkers on it (lintian, appstreamcli, both
-# pedantic), and builds it twice more from copies of the source in other
-# folders to see that the bytes are the same.
+# Builds the Debian source and binary packages as a distribution does
+# (scripts/package.sh: dpkg-buildpackage from a clean copy of the tree, its
+# tests left to the build machine's run), unpacks the binary package into a
+# temporary root and checks what a desktop needs of it: the program, the menu
+# entry and its Exec line, the icons, the AppStream metadata and the
+# dependencies. Starts the program from the unpacked Exec line on its own X
+# display and waits for its window. Runs the ecosystem's own checkers on it
+# (lintian on the .changes, source and binary, and appstreamcli, both
+# pedantic). That the bytes do not depend on the build is reprotest's part
+# (scripts/reprotest.sh, in CI).
 # Usage: test_package.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
-build_dir=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
 app_id=org.ordanex.Ordanex
+for tool in dpkg-buildpackage dh lintian appstreamcli desktop-file-validate Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -28,9 +32,10 @@ check() { # check NAME COMMAND...
     else failures=$((failures + 1)); echo "FAIL  $name"; fi
 }
 
-(cd "$build_dir" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) || {
-    cat "$work/cpack.log"; echo "0 passed, 1 failed"; exit 1; }
-deb=$(ls "$work"/out/ordanex_*.deb)
+DEB_BUILD_OPTIONS=nocheck bash "$source_dir/scripts/package.sh" "$work/out" -us -uc >"$work/build.log" 2>&1 || {
+    tail -n 40 "$work/build.log"; echo "0 passed, 1 failed"; exit 1; }
+deb=$(ls "$work"/out/ordanex_*_amd64.deb)
+changes=$(ls "$work"/out/ordanex_*_amd64.changes)
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 
@@ -47,11 +52,11 @@ appstream_says() {
 }
 check "appstreamcli --pedantic has no more to say than the id's upper case" appstream_says
 lintian_says() {
-    lintian --pedantic "$deb" >"$work/lintian.log" 2>&1 || true
+    lintian --pedantic "$changes" >"$work/lintian.log" 2>&1 || true
     cat "$work/lintian.log"
     ! grep -qE '^[EW]:' "$work/lintian.log"
 }
-check "lintian --pedantic reports no error and no warning" lintian_says
+check "lintian --pedantic on the .changes (source and binary) reports no error and no warning" lintian_says
 check "the manual page is installed" test -s "$root/usr/share/man/man1/Ordanex.1.gz"
 check "the copyright is machine-readable" \
     grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
@@ -65,9 +70,12 @@ done
 check "the entry names the icon" grep -qx "Icon=$app_id" "$desktop"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6widgets6 libqt6gui6 libqt6core6 qt6-wayland fonts-crosextra-carlito; do
+for package in libqt6widgets6 libqt6gui6 libqt6core6 fonts-crosextra-carlito; do
     check "it depends on $package" grep -q "$package" <<<"$depends"
 done
+# The Wayland platform plugin is optional: X needs none of it.
+check "it recommends qt6-wayland, and does not depend on it" \
+    bash -c "dpkg-deb -f '$deb' Recommends | grep -q qt6-wayland && ! grep -q qt6-wayland <<<'$depends'"
 
 # The menu entry's command, found on a PATH that holds the unpacked root.
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")
@@ -83,29 +91,6 @@ opens_window() {
     DISPLAY=:$display timeout 20 xdotool search --sync --onlyvisible --pid "$program_pid" --name '^Ordanex$' >/dev/null
 }
 check "the Exec line opens the window" opens_window
-
-# Two more builds of the same source, in folders of other names and depths,
-# with the compiler and build type of this one; never instrumented, as a
-# package is not (AddressSanitizer writes where each object was compiled).
-compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
-build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
-build_copy() { # build_copy FOLDER
-    local copy=$1/source
-    mkdir -p "$copy"
-    (cd "$source_dir" && git ls-files -co --exclude-standard -z | xargs -0 cp --parents -t "$copy")
-    # The commit the copies stand for, as the original's.
-    export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$source_dir" log -1 --format=%ct)}
-    cmake -S "$copy" -B "$1/build" -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE="$build_type" \
-        -DORDANEX_SANITIZE=OFF -DBUILD_TESTING=OFF >"$1/configure.log" 2>&1 &&
-        cmake --build "$1/build" -j"$(nproc)" >"$1/build.log" 2>&1 &&
-        (cd "$1/build" && cpack -G DEB -B "$1/out" >"$1/cpack.log" 2>&1) ||
-        { tail -n 30 "$1"/*.log; return 1; }
-}
-reproducible() {
-    build_copy "$work/first" && build_copy "$work/elsewhere/at/another/depth" &&
-        cmp "$work"/first/out/ordanex_*.deb "$work"/elsewhere/at/another/depth/out/ordanex_*.deb
-}
-check "two builds from different folders give the same package, byte for byte" reproducible
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]
