@@ -124,9 +124,15 @@ void MergeRuns(double* srcValues, std::string* srcTexts, double* dstValues,
 
 } // namespace
 
-std::string FractionText(int numerator, int denominator)
+int FoundCountFor(int n)
 {
-    return "(" + std::to_string(numerator) + "/" + std::to_string(denominator) + ")";
+    if (n > MaxDenominator)
+        throw std::out_of_range("n above MaxDenominator");
+    int count = 0;
+    for (int denominator = 1; denominator <= n; ++denominator)
+        for (int numerator = 1; numerator <= denominator; ++numerator)
+            count += Coprime[numerator][denominator] ? 1 : 0;
+    return count;
 }
 
 bool FractionAlreadyFound(int numerator, int denominator, int count)

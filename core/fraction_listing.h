@@ -44,7 +44,9 @@ bool FractionAlreadyFound(int numerator, int denominator, int count);
 // moving with its value; equal values keep their order.
 void SortFoundByValue(int count);
 
-// "(n/d)"
-std::string FractionText(int numerator, int denominator);
+// How many fractions the listing for n records, the count it yields: the
+// fractions p/q in lowest terms with 1 <= p <= q <= n (none for n <= 0).
+// Throws std::out_of_range when n is above MaxDenominator.
+int FoundCountFor(int n);
 
 } // namespace ordanex

@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <numeric>
 #include <string>
 #include <utility>
 
@@ -54,17 +53,7 @@ QString CountCaption(int fractionsFound)
 
 // The most fractions a click can find, 0/1 included: the caption Label2
 // must have room for.
-int MostFractionsFound()
-{
-    static const int most = [] {
-        int count = 1;
-        for (int d = 1; d <= ordanex::MaxDenominator; ++d)
-            for (int n = 1; n <= d; ++n)
-                count += std::gcd(n, d) == 1 ? 1 : 0;
-        return count;
-    }();
-    return most;
-}
+int MostFractionsFound() { return ordanex::FoundCountFor(ordanex::MaxDenominator) + 1; }
 
 // Puts what the listing yields into the window as it comes.
 class WindowListing : public ordanex::ListingReceiver {

@@ -21,6 +21,15 @@ QFont WithoutKerning(QFont font)
     return font;
 }
 
+// Kept chunks: a key per line and chunk; past this many, all are dropped
+// (a view shows a few dozen).
+constexpr std::size_t MostShapedChunks = 4096;
+
+std::uint64_t ChunkKey(int line, std::size_t chunk)
+{
+    return (std::uint64_t(static_cast<std::uint32_t>(line)) << 32) | std::uint32_t(chunk);
+}
+
 } // namespace
 
 MemoLayout::MemoLayout(const QFont& font)
@@ -32,15 +41,6 @@ MemoLayout::MemoLayout(const QFont& font)
 }
 
 MemoLayout::~MemoLayout() = default;
-
-// Kept chunks: a key per line and chunk; past this many, all are dropped
-// (a view shows a few dozen).
-constexpr std::size_t MostShapedChunks = 4096;
-
-std::uint64_t ChunkKey(int line, std::size_t chunk)
-{
-    return (std::uint64_t(static_cast<std::uint32_t>(line)) << 32) | std::uint32_t(chunk);
-}
 
 void MemoLayout::SetFont(const QFont& font)
 {

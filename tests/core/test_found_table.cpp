@@ -31,6 +31,9 @@ struct AlreadyFoundCase {
     bool expected;
 };
 
+// The case's name, not its bytes, in messages and ctest's test names.
+void PrintTo(const AlreadyFoundCase& c, std::ostream* os) { *os << c.name; }
+
 class FractionAlreadyFoundTable : public ::testing::TestWithParam<AlreadyFoundCase> {};
 
 TEST_P(FractionAlreadyFoundTable, LooksOnlyAtTheFirstCountEntries)
@@ -53,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A single match at every position of a longer table, with counts just
-// before and just after it: the scan goes by blocks and then one by one.
+// before and just after it: the scan stops at the count, wherever it stands.
 class FractionAlreadyFoundPosition : public ::testing::TestWithParam<int> {};
 
 TEST_P(FractionAlreadyFoundPosition, FindsTheOneEqualEntryWithinCount)

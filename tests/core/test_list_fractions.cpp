@@ -87,6 +87,7 @@ TEST_P(EveryN, MatchesAnExactModel)
 
     const ListingRecorder listed = Listed(n);
     EXPECT_EQ(listed.count, totientSum);
+    EXPECT_EQ(ordanex::FoundCountFor(n), totientSum);
     EXPECT_EQ(listed.ordered, farey_model::Ordered(n));
     EXPECT_EQ(listed.rows, farey_model::Rows(n));
     ASSERT_EQ(listed.rows.size(), static_cast<size_t>(n + 1));

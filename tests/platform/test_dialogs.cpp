@@ -75,7 +75,6 @@ private slots:
         bool inspected = false;
         AnswerNextDialog(
             [&](QMessageBox* box) {
-                inspected = true;
                 QCOMPARE(box->windowTitle(), QStringLiteral("test_dialogs"));
                 QCOMPARE(box->text(), QStringLiteral("Please correct the data"));
                 QCOMPARE(box->icon(), QMessageBox::NoIcon);
@@ -88,6 +87,9 @@ private slots:
                 QCOMPARE(box->focusWidget(), buttons.first());
                 const QRect screen = box->screen()->availableGeometry();
                 QVERIFY((box->frameGeometry().center() - screen.center()).manhattanLength() <= 2);
+                // Reached only when every check above held: a failed one
+                // returns from here, and the test fails on `inspected`.
+                inspected = true;
             },
             key);
         platform::ShowMessage(QStringLiteral("Please correct the data"));
@@ -109,7 +111,6 @@ private slots:
         bool inspected = false;
         AnswerNextDialog(
             [&](QMessageBox* box) {
-                inspected = true;
                 QVERIFY(box->windowHandle());
                 QCOMPARE(box->windowHandle()->transientParent(), window.windowHandle());
                 QVERIFY(!(box->windowFlags() & Qt::WindowMinimizeButtonHint));
@@ -122,6 +123,9 @@ private slots:
                     QVERIFY(QAccessible::queryAccessibleInterface(control)->state().disabled);
                 const QRect screen = box->screen()->availableGeometry();
                 QVERIFY((box->frameGeometry().center() - screen.center()).manhattanLength() <= 2);
+                // Reached only when every check above held: a failed one
+                // returns from here, and the test fails on `inspected`.
+                inspected = true;
             },
             Qt::Key_Return);
         platform::ShowMessage(QStringLiteral("please, enter a number between 1 and 100"));
@@ -151,12 +155,14 @@ private slots:
         bool inspected = false;
         AnswerNextDialog(
             [&](QMessageBox* box) {
-                inspected = true;
                 QCOMPARE(box->windowTitle(), QStringLiteral("test_dialogs"));
                 QCOMPARE(box->icon(), QMessageBox::Critical);
                 QCOMPARE(box->text(), QStringLiteral("Text exceeds memo capacity."));
                 QCOMPARE(box->buttons().size(), 1);
                 QCOMPARE(WithoutMnemonic(box->buttons().first()->text()), QStringLiteral("OK"));
+                // Reached only when every check above held: a failed one
+                // returns from here, and the test fails on `inspected`.
+                inspected = true;
             },
             Qt::Key_Return);
         platform::ShowException(std::runtime_error("Text exceeds memo capacity"));

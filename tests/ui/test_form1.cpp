@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -158,8 +160,16 @@ private slots:
                              qPrintable(a->objectName() + " runs into " + b->objectName()));
             }
         }
+        // The button's caption fits where its style draws the caption.
+        QStyleOptionButton option;
+        option.initFrom(form->Button1);
+        option.text = form->Button1->text();
+        const QRect contents = form->Button1->style()->subElementRect(QStyle::SE_PushButtonContents, &option,
+                                                                      form->Button1);
         const QFontMetrics metrics(form->Button1->font());
-        QVERIFY(metrics.horizontalAdvance(form->Button1->text()) + 12 <= form->Button1->width());
+        QVERIFY2(metrics.horizontalAdvance(form->Button1->text()) <= contents.width(),
+                 qPrintable(QStringLiteral("%1 px of caption in %2 px").arg(metrics.horizontalAdvance(
+                     form->Button1->text())).arg(contents.width())));
     }
 
     void click_data()
@@ -334,6 +344,7 @@ private slots:
         form->Button1->setFocus();
         bool answered = false;
         QTimer::singleShot(0, this, [&] {
+            // answered only when every check held (a failed one returns).
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             QVERIFY(box);
             QCOMPARE(box->text(), QStringLiteral("Please correct the data"));
@@ -376,9 +387,12 @@ private slots:
             form->Memo2->SetCapacity(static_cast<std::size_t>(capacity));
         form->Edit1->setText(input);
         form->Button1->setFocus();
-        platform::SetDialogHandler([this](const DialogRequest& request) {
+        bool behindChecked = false;
+        platform::SetDialogHandler([this, &behindChecked](const DialogRequest& request) {
             dialogs.push_back(request);
-            // The window behind the dialog, as a screen reader sees it.
+            // The window behind the dialog, as a screen reader sees it. (A
+            // failed check returns from here; the test then fails on
+            // behindChecked.)
             QVERIFY(!form->isEnabled());
             for (QWidget* control : {static_cast<QWidget*>(form->Edit1),
                                      static_cast<QWidget*>(form->Button1),
@@ -395,8 +409,10 @@ private slots:
             QTest::keyClick(form->Button1, Qt::Key_Space);
             form->setEnabled(true);
             QTest::mouseClick(form->Button1, Qt::LeftButton);
+            behindChecked = true;
         });
         QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QVERIFY(behindChecked);
 
         QCOMPARE(dialogs.size(), size_t{1});
         QCOMPARE(dialogs[0].text, message);

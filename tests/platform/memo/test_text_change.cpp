@@ -17,6 +17,9 @@ struct Case {
     std::optional<TextChange> change;
 };
 
+// The case's name, not its bytes, in messages and ctest's test names.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class TextChanges : public testing::TestWithParam<Case> {};
 
 TEST_P(TextChanges, AreTheShortestReplacement)
