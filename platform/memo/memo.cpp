@@ -36,13 +36,10 @@ constexpr int AutoScrollInterval = 50;
 
 TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent), layout_(font())
 {
-    setVerticalScrollBar(new MemoScrollBar(Qt::Vertical));
-    setHorizontalScrollBar(new MemoScrollBar(Qt::Horizontal));
-    // Both bars are always on, so a new range never shows or hides one. The
+    // Both bars are always on, so a new range never shows or hides one; the
     // scroll area would still lay its children out again for it, later,
     // repainting both bars and the frame after every append to a long line.
-    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
-        disconnect(bar, SIGNAL(rangeChanged(int,int)), this, SLOT(_q_showOrHideScrollBars()));
+    TakeMemoScrollBars(this);
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

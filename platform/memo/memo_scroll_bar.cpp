@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "platform/memo/memo_scroll_bar.h"
 
+#include <QAbstractScrollArea>
+#include <QByteArray>
+#include <QtDebug>
+
 #include <QStyleOptionSlider>
 
 namespace platform {
@@ -37,6 +41,24 @@ void MemoScrollBar::paintEvent(QPaintEvent* event)
 {
     QScrollBar::paintEvent(event);
     painted_ = CurrentLook();
+}
+
+bool TakeMemoScrollBars(QAbstractScrollArea* area, const char* relayoutSlot)
+{
+    auto* vertical = new MemoScrollBar(Qt::Vertical);
+    auto* horizontal = new MemoScrollBar(Qt::Horizontal);
+    area->setVerticalScrollBar(vertical);
+    area->setHorizontalScrollBar(horizontal);
+    const QByteArray slot = QByteArray::number(QSLOT_CODE) + relayoutSlot;
+    bool cut = true;
+    for (QScrollBar* bar : {static_cast<QScrollBar*>(vertical), static_cast<QScrollBar*>(horizontal)})
+        cut = QObject::disconnect(bar, SIGNAL(rangeChanged(int,int)), area, slot.constData()) && cut;
+    if (cut)
+        return true;
+    qWarning("Ordanex: the scroll area's relayout could not be cut; the memo takes Qt's own scroll bars");
+    area->setVerticalScrollBar(new QScrollBar(Qt::Vertical));
+    area->setHorizontalScrollBar(new QScrollBar(Qt::Horizontal));
+    return false;
 }
 
 } // namespace platform

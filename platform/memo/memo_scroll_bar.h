@@ -11,6 +11,8 @@
 
 #include <optional>
 
+class QAbstractScrollArea;
+
 namespace platform {
 
 class MemoScrollBar : public QScrollBar {
@@ -43,5 +45,14 @@ private:
 
     std::optional<Look> painted_;
 };
+
+// Gives a scroll area with both bars always on MemoScrollBars, and stops it
+// from laying its children out again on every new range (which shows or
+// hides bars that never show or hide here, and repaints both bars and the
+// frame). That relayout is a private slot of Qt's, relayoutSlot: if Qt
+// connects it some other way and it cannot be cut, the area gets Qt's plain
+// scroll bars, whose paints the relayout's would repeat anyway, with a
+// warning. Returns whether the MemoScrollBars took.
+bool TakeMemoScrollBars(QAbstractScrollArea* area, const char* relayoutSlot = "_q_showOrHideScrollBars()");
 
 } // namespace platform

@@ -147,8 +147,17 @@ def type_text(value):
     time.sleep(0.1)
 
 
+def pointer():
+    out = xdotool("getmouselocation", "--shell")
+    values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+    return int(values["X"]), int(values["Y"])
+
+
 def click_at(x, y):
-    xdotool("mousemove", "--sync", x, y)
+    # --sync waits for the pointer to move; to where it already is, it never
+    # moves, and xdotool waits out its timeout first.
+    if pointer() != (int(x), int(y)):
+        xdotool("mousemove", "--sync", x, y)
     xdotool("click", "1")
     time.sleep(0.15)
 

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "platform/memo/memo.h"
+#include "platform/memo/memo_scroll_bar.h"
 #include "tests/qt_test_main.h"
 #include "tests/accessible_units_check.h"
 #include "tests/platform/memo/whole_line.h"
 #include "tests/text_units_model.h"
 
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QWheelEvent>
@@ -157,6 +160,22 @@ private slots:
         QCoreApplication::sendEvent(memo.viewport(), &notch);
         QApplication::setWheelScrollLines(before);
         QCOMPARE(bar->value(), lines * bar->singleStep());
+    }
+
+    void theScrollBarsRepaintOnlyWhenTheyChangeOrArePlainOnes()
+    {
+        // The memo's bars skip the scroll area's relayout on a new range...
+        TMemo memo;
+        QVERIFY(qobject_cast<platform::MemoScrollBar*>(memo.verticalScrollBar()));
+        QVERIFY(qobject_cast<platform::MemoScrollBar*>(memo.horizontalScrollBar()));
+        // ...and where that relayout cannot be cut, the area keeps Qt's bars.
+        QAbstractScrollArea area;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("relayout could not be cut"));
+        QVERIFY(!platform::TakeMemoScrollBars(&area, "noSuchRelayout()"));
+        QVERIFY(!qobject_cast<platform::MemoScrollBar*>(area.verticalScrollBar()));
+        QVERIFY(!qobject_cast<platform::MemoScrollBar*>(area.horizontalScrollBar()));
+        QVERIFY(platform::TakeMemoScrollBars(&area));
+        QVERIFY(qobject_cast<platform::MemoScrollBar*>(area.verticalScrollBar()));
     }
 
     void copyIsOfferedOnlyWithASelection()
