@@ -21,6 +21,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 TForm1* Form1 = nullptr;
 
@@ -72,33 +73,19 @@ public:
     // does not fit raises the capacity error.
     void OrderedText(std::string_view text) override
     {
-        if (pending_.empty())
-            room_ = ordered_.Capacity() - std::min(ordered_.Capacity(), ordered_.Text().size());
-        if (full_)
-            return;
-        if (pending_.size() + 2 + text.size() > room_) {
-            full_ = true;
-            return;
-        }
         pending_.append("  ").append(text);
+        entryEnds_.push_back(pending_.size());
     }
 
     // Adds what was gathered to the magnitude line.
-    void Finish()
-    {
-        if (!pending_.empty())
-            ordered_.AppendText(pending_);
-        if (full_)
-            throw platform::EMemoCapacityError();
-    }
+    void Finish() { ordered_.AppendWhatFits(pending_, entryEnds_); }
 
 private:
     platform::TMemo& rows_;
     platform::TMemo& ordered_;
     std::function<void(int)> showCount_;
     std::string pending_;
-    std::size_t room_ = 0;
-    bool full_ = false;
+    std::vector<std::size_t> entryEnds_;
 };
 
 } // namespace

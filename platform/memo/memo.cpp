@@ -84,6 +84,21 @@ void TMemo::AppendText(std::string_view more)
     IndexAppendedText(before);
 }
 
+void TMemo::AppendWhatFits(std::string_view more, const std::vector<std::size_t>& pieceEnds)
+{
+    const std::size_t room = Capacity() - std::min(Capacity(), Text().size());
+    std::size_t fits = 0;
+    for (const std::size_t end : pieceEnds) {
+        if (end > room)
+            break;
+        fits = end;
+    }
+    if (fits > 0)
+        AppendText(more.substr(0, fits));
+    if (fits < more.size())
+        throw EMemoCapacityError();
+}
+
 void TMemo::EndUpdate()
 {
     --updateDepth_;

@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QMenu;
 
@@ -43,6 +44,12 @@ public:
     void SetText(std::string text);
     // SetText(Text() + more), at the cost of `more` alone.
     void AppendText(std::string_view more);
+    // Appends the pieces of more, which end at the offsets pieceEnds (rising,
+    // the last at more's end), in order for as long as each fits the
+    // capacity; after the first that does not fit, nothing more, and
+    // EMemoCapacityError is thrown, the memo keeping what fitted. The same
+    // as appending them one by one, at the cost of one append.
+    void AppendWhatFits(std::string_view more, const std::vector<std::size_t>& pieceEnds);
 
     std::size_t Capacity() const { return text_.Capacity(); }
     void SetCapacity(std::size_t capacity) { text_.SetCapacity(capacity); }

@@ -197,6 +197,38 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("(1/3)"));
     }
 
+    void anAppendOfPiecesKeepsWhatFits_data()
+    {
+        QTest::addColumn<int>("room");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<bool>("full");
+        // Pieces of 9, 8 and 8 characters after "ab".
+        QTest::newRow("room for all") << 25 << "  (1/100)  (1/99)  (1/98)" << false;
+        QTest::newRow("room for more than all") << 40 << "  (1/100)  (1/99)  (1/98)" << false;
+        QTest::newRow("room for two, and some") << 24 << "  (1/100)  (1/99)" << true;
+        QTest::newRow("room for one") << 9 << "  (1/100)" << true;
+        QTest::newRow("room short of the first, enough for the second") << 8 << "" << true;
+        QTest::newRow("no room") << 0 << "" << true;
+    }
+
+    void anAppendOfPiecesKeepsWhatFits()
+    {
+        QFETCH(int, room);
+        QFETCH(QString, kept);
+        QFETCH(bool, full);
+        TMemo memo;
+        memo.SetText("ab");
+        memo.SetCapacity(2 + std::size_t(room));
+        bool thrown = false;
+        try {
+            memo.AppendWhatFits("  (1/100)  (1/99)  (1/98)", {9, 17, 25});
+        } catch (const EMemoCapacityError&) {
+            thrown = true;
+        }
+        QCOMPARE(thrown, full);
+        QCOMPARE(AccessibleText(memo), "ab" + kept);
+    }
+
     void aFailedChangeStillPresentsWhatFitted()
     {
         TMemo memo;
