@@ -154,43 +154,40 @@ QString MemoAccessible::attributes(int offset, int* startOffset, int* endOffset)
     return QString();
 }
 
-QString MemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                     int* startOffset, int* endOffset) const
+template <typename Find, typename FindDisplayLine>
+QString MemoAccessible::Unit(Find find, FindDisplayLine findDisplayLine, int offset,
+                             QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                             int* endOffset) const
 {
     const TMemo* shown = memo();
     return FindUnit(
-        [shown](std::string_view text, std::size_t at, TextUnit unit) {
+        [&](std::string_view text, std::size_t at, TextUnit unit) {
             if (unit != TextUnit::Line)
-                return UnitAt(text, at, unit);
-            return DisplayLineAt(text, at, [shown](std::size_t in) { return shown->DisplayLineHolding(in); });
+                return find(text, at, unit);
+            return findDisplayLine(text, at, [shown](std::size_t in) { return shown->DisplayLineHolding(in); });
         },
-        std::string_view(memo()->Text()), offset, boundaryType, startOffset, endOffset, Latin1);
+        std::string_view(shown->Text()), offset, boundaryType, startOffset, endOffset, Latin1);
+}
+
+QString MemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                     int* startOffset, int* endOffset) const
+{
+    return Unit([](std::string_view t, std::size_t at, TextUnit unit) { return UnitAt(t, at, unit); },
+                DisplayLineAt, offset, boundaryType, startOffset, endOffset);
 }
 
 QString MemoAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                          int* startOffset, int* endOffset) const
 {
-    const TMemo* shown = memo();
-    return FindUnit(
-        [shown](std::string_view text, std::size_t at, TextUnit unit) {
-            if (unit != TextUnit::Line)
-                return UnitBefore(text, at, unit);
-            return DisplayLineBefore(text, at, [shown](std::size_t in) { return shown->DisplayLineHolding(in); });
-        },
-        std::string_view(memo()->Text()), offset, boundaryType, startOffset, endOffset, Latin1);
+    return Unit([](std::string_view t, std::size_t at, TextUnit unit) { return UnitBefore(t, at, unit); },
+                DisplayLineBefore, offset, boundaryType, startOffset, endOffset);
 }
 
 QString MemoAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                         int* startOffset, int* endOffset) const
 {
-    const TMemo* shown = memo();
-    return FindUnit(
-        [shown](std::string_view text, std::size_t at, TextUnit unit) {
-            if (unit != TextUnit::Line)
-                return UnitAfter(text, at, unit);
-            return DisplayLineAfter(text, at, [shown](std::size_t in) { return shown->DisplayLineHolding(in); });
-        },
-        std::string_view(memo()->Text()), offset, boundaryType, startOffset, endOffset, Latin1);
+    return Unit([](std::string_view t, std::size_t at, TextUnit unit) { return UnitAfter(t, at, unit); },
+                DisplayLineAfter, offset, boundaryType, startOffset, endOffset);
 }
 
 } // namespace platform

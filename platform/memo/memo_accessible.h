@@ -52,6 +52,11 @@ public:
 
 private:
     TMemo* memo() const;
+    // A unit through find (UnitAt, UnitBefore or UnitAfter), lines through
+    // findDisplayLine (their display-line counterparts).
+    template <typename Find, typename FindDisplayLine>
+    QString Unit(Find find, FindDisplayLine findDisplayLine, int offset,
+                 QAccessible::TextBoundaryType boundaryType, int* startOffset, int* endOffset) const;
     QList<QAccessibleInterface*> Children() const;
 };
 

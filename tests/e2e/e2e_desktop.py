@@ -117,6 +117,14 @@ def wait_for(predicate, timeout=10.0, what="condition"):
                          (what, " (%s)" % last_error if last_error else ""))
 
 
+def start_desktop(processes):
+    """An X display of the test's own with openbox and an accessibility bus;
+    DISPLAY is set to it."""
+    os.environ["DISPLAY"] = start_xvfb(processes)
+    processes.start(["openbox", "--sm-disable"])
+    processes.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+
+
 def start_xvfb(processes):
     read_end, write_end = os.pipe()
     xvfb = processes.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
@@ -781,9 +789,7 @@ def main():
     processes = Processes()
     run = Run()
     try:
-        os.environ["DISPLAY"] = start_xvfb(processes)
-        processes.start(["openbox", "--sm-disable"])
-        processes.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+        start_desktop(processes)
         # The program registers with the accessibility registry as it starts:
         # have the bus and the registry up before it does.
         import pyatspi

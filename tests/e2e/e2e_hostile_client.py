@@ -30,7 +30,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_desktop import (Processes, Run, equal, expected_line, expected_rows,  # noqa: E402
-                         start_xvfb, wait_for)
+                         start_desktop, wait_for)
 
 import gi  # noqa: E402
 gi.require_version("Gio", "2.0")
@@ -215,9 +215,7 @@ def main():
     processes = Processes()
     run = Run()
     try:
-        os.environ["DISPLAY"] = start_xvfb(processes)
-        processes.start(["openbox", "--sm-disable"])
-        processes.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+        start_desktop(processes)
         bus = wait_for(a11y_bus, 10, "the accessibility bus")
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
         env.pop("QT_QPA_PLATFORMTHEME", None)
