@@ -53,7 +53,7 @@ struct ByRule {
     TextSpan operator()(std::size_t at) const { return Holding(text, at, unit); }
 };
 
-template <typename Text, typename Hold = ByRule<Text>>
+template <typename Text, typename Hold>
 std::optional<TextSpan> At(Text text, std::size_t offset, TextUnit unit, const Hold& hold)
 {
     const std::size_t size = text.size();
@@ -90,7 +90,6 @@ std::optional<TextSpan> After(Text text, std::size_t offset, TextUnit unit, cons
         return TextSpan{text.size(), text.size()};
     return std::nullopt;
 }
-
 
 bool IsWordStart(std::string_view line, std::size_t at)
 {
@@ -194,19 +193,19 @@ TextSpan DisplayLineOf(std::string_view line, std::size_t column, const CharAdva
 }
 
 std::optional<TextSpan> DisplayLineAt(std::string_view text, std::size_t offset,
-                                      const DisplayLineHolding& displayLine)
+                                      const DisplayLineFinder& displayLine)
 {
     return At(text, offset, TextUnit::Line, displayLine);
 }
 
 std::optional<TextSpan> DisplayLineBefore(std::string_view text, std::size_t offset,
-                                          const DisplayLineHolding& displayLine)
+                                          const DisplayLineFinder& displayLine)
 {
     return Before(text, offset, TextUnit::Line, displayLine);
 }
 
 std::optional<TextSpan> DisplayLineAfter(std::string_view text, std::size_t offset,
-                                         const DisplayLineHolding& displayLine)
+                                         const DisplayLineFinder& displayLine)
 {
     return After(text, offset, TextUnit::Line, displayLine);
 }

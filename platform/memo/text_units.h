@@ -77,12 +77,12 @@ TextSpan DisplayLineOf(std::string_view line, std::size_t column, const CharAdva
 // Line units with the lines cut into display lines: displayLine(at) is the
 // display line (with its break) that holds the character at `at`, inside the
 // text. The other units and the rules at the text's ends are UnitAt's.
-using DisplayLineHolding = std::function<TextSpan(std::size_t at)>;
+using DisplayLineFinder = std::function<TextSpan(std::size_t at)>;
 std::optional<TextSpan> DisplayLineAt(std::string_view text, std::size_t offset,
-                                      const DisplayLineHolding& displayLine);
+                                      const DisplayLineFinder& displayLine);
 std::optional<TextSpan> DisplayLineBefore(std::string_view text, std::size_t offset,
-                                          const DisplayLineHolding& displayLine);
+                                          const DisplayLineFinder& displayLine);
 std::optional<TextSpan> DisplayLineAfter(std::string_view text, std::size_t offset,
-                                         const DisplayLineHolding& displayLine);
+                                         const DisplayLineFinder& displayLine);
 
 } // namespace platform

@@ -322,14 +322,14 @@ class Hostile:
         p.call(self.button1, ATSPI + "Action", "DoAction", "i", (0,))
         equal(len([c for c in p.atspi(ROOT, "Accessible", "GetChildren")[0]]), 2,
               "windows behind a message pressed again")
-        ok = [c for _, c in self.walk(dialog) if
+        ok = [c for c in self.walk(dialog) if
               p.atspi(c, "Accessible", "GetRoleName")[0] == "push button"][0]
         p.atspi(ok, "Action", "DoAction", "i", 0)
         wait_for(lambda: self.dialog() is None, 5, "the message to close")
 
     def walk(self, path):
         for _, child in self.program.atspi(path, "Accessible", "GetChildren")[0]:
-            yield None, child
+            yield child
             yield from self.walk(child)
 
     def one_request(self):
