@@ -244,9 +244,13 @@ class Window:
 
 
 def xwindow(pid, name):
-    """The X window of the program's top-level window with that title."""
+    """The X window of the program's top-level window with that title.
+
+    Only a mapped one: Qt's client-leader window carries the application's
+    name too, 1x1 and never mapped, and where it falls among the search's
+    results depends on when the window manager framed the top-level."""
     def find():
-        ids = xdotool("search", "--pid", pid, "--name", "^%s$" % name).split()
+        ids = xdotool("search", "--pid", pid, "--onlyvisible", "--name", "^%s$" % name).split()
         return ids[-1] if ids else None
     return wait_for(find, 10, "X window " + name)
 

@@ -166,7 +166,7 @@ def say_after(speech, keys, *wanted, timeout=10.0):
 # --- The checks ------------------------------------------------------------------
 
 def orca_checks(run, w, speech, program):
-    window_id = wait_for(lambda: xdotool("search", "--pid", w.process.pid, "--name",
+    window_id = wait_for(lambda: xdotool("search", "--pid", w.process.pid, "--onlyvisible", "--name",
                                          "^Ordanex$").split()[-1:], 10, "the window")[0]
     xdotool("windowactivate", "--sync", window_id)
 
