@@ -16,10 +16,10 @@
 #include "bench/bare_window.h"
 #include "bench/cpu_clock.h"
 #include "platform/application.h"
+#include "platform/edit/edit.h"
 
 #include <QAccessible>
 #include <QApplication>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 

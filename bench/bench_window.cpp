@@ -12,13 +12,13 @@
 #include "bench/bare_window.h"
 #include "bench/cpu_clock.h"
 #include "platform/dialogs.h"
+#include "platform/edit/edit.h"
 #include "platform/memo/memo.h"
 #include "bench/resident_memory.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>

@@ -7,10 +7,10 @@
 
 #include "platform/application.h"
 #include "platform/dialogs.h"
+#include "platform/edit/edit.h"
 #include "platform/memo/memo.h"
 #include "bench/resident_memory.h"
 
-#include <QLineEdit>
 #include <QPushButton>
 
 #include <cstdio>

@@ -13,12 +13,12 @@
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "tests/farey_model.h"
+#include "platform/edit/edit.h"
 #include "platform/memo/memo.h"
 #include "fuzz/reference_int_grammar.h"
 
 #include <QCoreApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 
 #include <cstdio>

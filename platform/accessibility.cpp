@@ -3,11 +3,11 @@
 
 #include "platform/announcer.h"
 #include "platform/atspi_guard.h"
-#include "platform/edit_accessible.h"
+#include "platform/edit/edit.h"
+#include "platform/edit/edit_accessible.h"
 #include "platform/memo/memo_accessible.h"
 
 #include <QAccessible>
-#include <QLineEdit>
 #include <QPointer>
 
 namespace platform {
@@ -15,9 +15,9 @@ namespace {
 
 QAccessibleInterface* CreateEditAccessible(const QString& className, QObject* object)
 {
-    if (className == QLatin1String(QLineEdit::staticMetaObject.className()) && object &&
+    if (className == QLatin1String(TEdit::staticMetaObject.className()) && object &&
         object->isWidgetType())
-        return new EditAccessible(static_cast<QLineEdit*>(object));
+        return new EditAccessible(static_cast<TEdit*>(object));
     return nullptr;
 }
 
@@ -34,7 +34,7 @@ void TellScreenReaders(QAccessibleEvent* event)
     if (type == QAccessible::Focus) {
         focusTold = event->object();
     } else if (type == QAccessible::TextSelectionChanged || type == QAccessible::TextCaretMoved) {
-        const auto* edit = qobject_cast<const QLineEdit*>(event->object());
+        const auto* edit = qobject_cast<const TEdit*>(event->object());
         if (edit && edit->hasFocus() && focusTold != edit)
             return;
     }

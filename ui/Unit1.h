@@ -9,13 +9,13 @@
 
 class QFont;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QEvent;
 class QResizeEvent;
 
 namespace platform {
 class TAnnouncer;
+class TEdit;
 class TMemo;
 }
 namespace Ui {
@@ -32,7 +32,7 @@ public:
     // The form's controls, created from Unit1.ui and owned by the form.
     platform::TMemo* Memo1;
     QLabel* Label1;
-    QLineEdit* Edit1;
+    platform::TEdit* Edit1;
     QPushButton* Button1;
     QLabel* Label2;
     platform::TMemo* Memo2;

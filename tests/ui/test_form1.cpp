@@ -4,6 +4,7 @@
 #include "platform/announcer.h"
 #include "platform/dialogs.h"
 #include "tests/farey_model.h"
+#include "platform/edit/edit.h"
 #include "platform/memo/memo.h"
 #include "tests/paint_settled.h"
 #include "tests/qt_test_main.h"
@@ -14,7 +15,6 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>

@@ -6,6 +6,7 @@
 #include "ui/Unit1.h"
 
 #include "platform/dialogs.h"
+#include "platform/edit/edit.h"
 #include "platform/memo/memo.h"
 #include "tests/qt_test_main.h"
 
@@ -13,7 +14,6 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 

@@ -3,12 +3,12 @@
 // platform. Qt sends them only with accessibility on, which needs a real
 // display: ctest runs this on an Xvfb of its own (scripts/on-xvfb.sh).
 #include "platform/announcer.h"
+#include "platform/edit/edit.h"
 #include "platform/memo/memo.h"
 #include "ui/Unit1.h"
 #include "tests/qt_test_main.h"
 
 #include <QAccessible>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 

@@ -1,27 +1,24 @@
 // SPDX-License-Identifier: MIT
-// How the input box presents itself to screen readers: Qt's own interface
-// for a line edit walks its text units in loops that a request at the end of
-// the text never leaves, and pads the text with blanks up to any offset an
-// insertion names. This one walks its units by the memos' rules
-// (text_units.h), keeps every offset inside the text, and takes no edit
-// while the box cannot take the user's input either (disabled, as behind a
-// message, or read-only).
+// How the input box presents itself to screen readers: its text units by
+// the memos' rules (text_units.h), every offset kept inside the text, and no
+// edit taken while the box cannot take the user's input either (disabled,
+// as behind a message, or read-only).
 #pragma once
 
 #include "platform/memo/text_range_geometry.h"
 
 #include <QAccessibleWidget>
 
-class QLineEdit;
-
 namespace platform {
+
+class TEdit;
 
 class EditAccessible : public QAccessibleWidget,
                        public QAccessibleTextInterface,
                        public QAccessibleEditableTextInterface,
                        public TextRangeGeometry {
 public:
-    explicit EditAccessible(QLineEdit* edit);
+    explicit EditAccessible(TEdit* edit);
 
     QString text(QAccessible::Text t) const override;
     void setText(QAccessible::Text t, const QString& text) override;
@@ -59,9 +56,7 @@ public:
     QRect RangeRect(int startOffset, int endOffset) const override;
 
 private:
-    QLineEdit* edit() const;
-    // Whether the text shows as it is (not as a password).
-    bool Shown() const;
+    TEdit* edit() const;
     // Whether the box takes edits now, as it would take the user's keys.
     bool TakesEdits() const;
     int Clamped(int offset) const;
@@ -70,7 +65,7 @@ private:
     QString Unit(Find find, int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                  int* endOffset) const;
     // Replaces the characters from start to end (clamped) with text, within
-    // the box's length limit.
+    // the box's length limit, as one step the user can undo.
     void Replace(int startOffset, int endOffset, const QString& text);
 };
 

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "platform/edit_accessible.h"
+#include "platform/edit/edit_accessible.h"
+
+#include "platform/edit/edit.h"
 
 #include "platform/memo/accessible_units.h"
 
-#include <QFontMetricsF>
-#include <QLineEdit>
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 namespace platform {
@@ -24,11 +25,9 @@ QString FromUtf16(std::u16string_view text)
 
 } // namespace
 
-EditAccessible::EditAccessible(QLineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
+EditAccessible::EditAccessible(TEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
 
-QLineEdit* EditAccessible::edit() const { return static_cast<QLineEdit*>(widget()); }
-
-bool EditAccessible::Shown() const { return edit()->echoMode() == QLineEdit::Normal; }
+TEdit* EditAccessible::edit() const { return static_cast<TEdit*>(widget()); }
 
 bool EditAccessible::TakesEdits() const { return edit()->isEnabled() && !edit()->isReadOnly(); }
 
@@ -36,14 +35,9 @@ int EditAccessible::Clamped(int offset) const { return std::clamp(offset, 0, cha
 
 QString EditAccessible::text(QAccessible::Text t) const
 {
-    QString text;
-    if (t == QAccessible::Value) {
-        if (Shown())
-            text = edit()->text();
-        else if (edit()->echoMode() != QLineEdit::NoEcho)
-            text = QString(edit()->text().size(), QLatin1Char('*'));
-    }
-    return text.isEmpty() ? QAccessibleWidget::text(t) : text;
+    if (t == QAccessible::Value && !edit()->text().isEmpty())
+        return edit()->text();
+    return QAccessibleWidget::text(t);
 }
 
 void EditAccessible::setText(QAccessible::Text t, const QString& text)
@@ -62,7 +56,6 @@ QAccessible::State EditAccessible::state() const
         state.readOnly = true;
     else
         state.editable = true;
-    state.passwordEdit = !Shown();
     state.selectableText = true;
     return state;
 }
@@ -99,7 +92,7 @@ void EditAccessible::setSelection(int selectionIndex, int startOffset, int endOf
 {
     if (selectionIndex != 0)
         return;
-    // From the anchor to the caret, as QLineEdit::setSelection takes it.
+    // From the anchor to the caret, as TEdit::setSelection takes it.
     const int anchor = Clamped(startOffset);
     edit()->setSelection(anchor, Clamped(endOffset) - anchor);
 }
@@ -110,8 +103,6 @@ void EditAccessible::setCursorPosition(int position) { edit()->setCursorPosition
 
 QString EditAccessible::text(int startOffset, int endOffset) const
 {
-    if (!Shown())
-        return QString();
     const int count = characterCount();
     if (endOffset < 0 || endOffset > count)
         endOffset = count;
@@ -123,21 +114,12 @@ int EditAccessible::characterCount() const { return static_cast<int>(edit()->tex
 
 QRect EditAccessible::characterRect(int offset) const
 {
-    if (offset < 0 || offset >= characterCount())
+    const QRectF local = edit()->CharacterRect(offset);
+    if (local.isEmpty())
         return QRect();
-    // The caret's rectangle, centred on the caret, is the one place of the
-    // text the box tells; a character stands as far from the caret as the
-    // text between them is wide.
-    const QString text = edit()->text();
-    const QFontMetricsF metrics(edit()->font());
-    const QRect caret = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-    const double caretX = caret.x() + caret.width() / 2.0;
-    const int caretAt = edit()->cursorPosition();
-    const auto between = [&](int from, int to) { return metrics.horizontalAdvance(text.mid(from, to - from)); };
-    const double x = caretX + (offset >= caretAt ? between(caretAt, offset) : -between(offset, caretAt));
-    const double width = metrics.horizontalAdvance(text.at(offset));
-    const QRect local(static_cast<int>(x), caret.y(), std::max(1, qRound(width)), caret.height());
-    return QRect(edit()->mapToGlobal(local.topLeft()), local.size());
+    const QRect rect(QPoint(static_cast<int>(std::floor(local.left())), static_cast<int>(local.top())),
+                     QSize(std::max(1, qRound(local.width())), static_cast<int>(local.height())));
+    return QRect(edit()->mapToGlobal(rect.topLeft()), rect.size());
 }
 
 QRect EditAccessible::RangeRect(int startOffset, int endOffset) const
@@ -177,8 +159,6 @@ QString EditAccessible::Unit(Find find, int offset, QAccessible::TextBoundaryTyp
                              int* startOffset, int* endOffset) const
 {
     *startOffset = *endOffset = -1;
-    if (!Shown())
-        return QString();
     const QString text = edit()->text();
     // -2 is the caret, as for Qt's own line edit.
     return FindUnit(find, Utf16(text), offset == -2 ? cursorPosition() : offset, boundaryType,
@@ -219,14 +199,7 @@ void EditAccessible::Replace(int startOffset, int endOffset, const QString& text
 {
     if (!TakesEdits())
         return;
-    int start = Clamped(startOffset);
-    int end = Clamped(endOffset);
-    if (end < start)
-        std::swap(start, end);
-    QString now = edit()->text();
-    const qsizetype room = edit()->maxLength() - (now.size() - (end - start));
-    now.replace(start, end - start, text.left(std::max<qsizetype>(0, room)));
-    edit()->setText(now);
+    edit()->Replace(Clamped(startOffset), Clamped(endOffset), text);
 }
 
 } // namespace platform

@@ -7,10 +7,10 @@
 #include "tests/qt_test_main.h"
 #include "tests/accessible_units_check.h"
 #include "tests/text_units_model.h"
+#include "platform/edit/edit.h"
 #include "platform/memo/text_range_geometry.h"
 
 #include <QAccessible>
-#include <QLineEdit>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+using platform::TEdit;
 using platform::TextSpan;
 using accessible_units_check::Answer;
 using accessible_units_check::Expect;
@@ -25,12 +26,12 @@ using platform::TextUnit;
 
 namespace {
 
-QAccessibleTextInterface* Text(QLineEdit& edit)
+QAccessibleTextInterface* Text(TEdit& edit)
 {
     return QAccessible::queryAccessibleInterface(&edit)->textInterface();
 }
 
-QAccessibleEditableTextInterface* Editable(QLineEdit& edit)
+QAccessibleEditableTextInterface* Editable(TEdit& edit)
 {
     return QAccessible::queryAccessibleInterface(&edit)->editableTextInterface();
 }
@@ -52,14 +53,14 @@ private slots:
         QTest::newRow("a tab") << "\t5";
     }
 
-    // Qt's own line edit answers the word at the end of "5" by a loop that
-    // never ends; here every request answers, outside the text too (-1 is
-    // the end, -2 the caret, as for Qt's own).
+    // Every request answers, outside the text too (-1 is the end, -2 the
+    // caret, as for Qt's own line edit, whose units loop for ever at the end
+    // of "5").
     void everyUnitAtEveryOffset()
     {
         QFETCH(QString, text);
         const std::string model = text.toStdString();
-        QLineEdit edit(text);
+        TEdit edit(text);
         edit.setCursorPosition(static_cast<int>(model.size()) / 2);
         QAccessibleTextInterface* accessible = Text(edit);
         QVERIFY(accessible);
@@ -102,8 +103,9 @@ private slots:
         QTest::newRow("the whole text") << "set" << 0 << 0 << "100" << "100";
     }
 
-    // Qt's own line edit pads the text with blanks up to any offset an
-    // insertion names: a client could make the program allocate gigabytes.
+    // An insertion far past the end is not padded up to its offset, as Qt's
+    // own line edit does: a client could make the program allocate
+    // gigabytes.
     void editsStayInsideTheText()
     {
         QFETCH(QString, operation);
@@ -111,7 +113,7 @@ private slots:
         QFETCH(int, end);
         QFETCH(QString, text);
         QFETCH(QString, result);
-        QLineEdit edit(QStringLiteral("15"));
+        TEdit edit(QStringLiteral("15"));
         QAccessibleEditableTextInterface* editable = Editable(edit);
         QVERIFY(editable);
         if (operation == u"insert")
@@ -127,7 +129,7 @@ private slots:
 
     void anEditKeepsTheLengthLimit()
     {
-        QLineEdit edit(QStringLiteral("15"));
+        TEdit edit(QStringLiteral("15"));
         edit.setMaxLength(4);
         Editable(edit)->insertText(1, QStringLiteral("0000"));
         QCOMPARE(edit.text(), QStringLiteral("1005"));
@@ -135,7 +137,7 @@ private slots:
 
     void selectionAndCaretStayInsideTheText()
     {
-        QLineEdit edit(QStringLiteral("100"));
+        TEdit edit(QStringLiteral("100"));
         QAccessibleTextInterface* text = Text(edit);
         text->setSelection(0, -7, INT_MAX);
         int start = 0;
@@ -163,7 +165,7 @@ private slots:
         QFETCH(bool, windowDisabled);
         QFETCH(bool, readOnly);
         QWidget window;
-        auto* edit = new QLineEdit(QStringLiteral("5"), &window);
+        auto* edit = new TEdit(QStringLiteral("5"), &window);
         edit->setReadOnly(readOnly);
         window.setEnabled(!windowDisabled);
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(edit);
@@ -195,7 +197,7 @@ private slots:
         QFETCH(int, caret);
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
-        auto* edit = new QLineEdit(QStringLiteral("(1/7)  $A 100"), &window);
+        auto* edit = new TEdit(QStringLiteral("(1/7)  $A 100"), &window);
         layout->addWidget(edit);
         window.resize(300, 60);
         window.show();

@@ -1,0 +1,894 @@
+// SPDX-License-Identifier: MIT
+#include "platform/edit/edit.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleHints>
+#include <QStyleOptionFrame>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+namespace {
+
+// The room a line edit leaves between its frame and its text.
+constexpr int HorizontalMargin = 2;
+constexpr int VerticalMargin = 1;
+// The stretch laid out grows from this many characters, doubling, until it
+// reaches past the right edge; it never grows past the cap, which is more
+// than any screen shows of a text in any font.
+constexpr int FirstStretch = 256;
+constexpr int StretchCap = 1 << 16;
+
+// Whether a run of text this wide, or a caret this far in, stands inside the
+// room without scrolling, by a line edit's rounding: a line edit scrolls as
+// soon as the rounded width and the caret's pixel pass the room.
+bool Fits(double width, int room) { return std::lround(width) + 1 <= room; }
+
+// Characters a line edit shows as blanks rather than as boxes.
+QString Displayed(QString text)
+{
+    for (QChar& c : text) {
+        if ((c.unicode() < 0x20 && c.unicode() != 0x09) || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator || c == QChar::ObjectReplacementCharacter)
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
+
+// Whether a key's text is something to type, as a line edit takes it.
+bool IsTyped(const QKeyEvent* event)
+{
+    const QString text = event->text();
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.at(0);
+    if (c.category() == QChar::Other_Format)
+        return true;
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ShiftModifier | Qt::ControlModifier))
+        return false;
+    if (c.isPrint() || c.category() == QChar::Other_PrivateUse)
+        return true;
+    return c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate();
+}
+
+} // namespace
+
+// The stretch of text in view, laid out: characters [start, end) of the
+// text, with the input method's unfinished text at preeditAt when it falls
+// inside.
+struct TEdit::Shown {
+    int start = 0;
+    int end = 0;
+    int preeditAt = -1;
+    int preeditLength = 0;
+    std::unique_ptr<QTextLayout> layout;
+
+    // Between a position of the text and one of the laid-out string.
+    int ToLayout(int offset) const
+    {
+        const int at = offset - start;
+        return preeditAt >= 0 && offset > preeditAt ? at + preeditLength : at;
+    }
+    int FromLayout(int at) const
+    {
+        if (preeditAt >= 0 && at > preeditAt - start)
+            at = std::max(preeditAt - start, at - preeditLength);
+        return start + at;
+    }
+    double Width() const { return layout->lineAt(0).naturalTextWidth(); }
+};
+
+TEdit::TEdit(QWidget* parent) : TEdit(QString(), parent) {}
+
+TEdit::TEdit(const QString& text, QWidget* parent) : QWidget(parent), text_(text)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed, QSizePolicy::LineEdit));
+    setBackgroundRole(QPalette::Base);
+    setAttribute(Qt::WA_KeyCompression);
+    setMouseTracking(true);
+    setCursor(Qt::IBeamCursor);
+    setAttribute(Qt::WA_MacShowFocusRect);
+}
+
+TEdit::~TEdit() = default;
+
+// --- The text --------------------------------------------------------------------
+
+void TEdit::setText(const QString& text)
+{
+    if (text == text_.Text())
+        return;
+    const int caretBefore = text_.Caret(), anchorBefore = text_.Anchor();
+    Changed(text_.SetText(text), false);
+    CaretMoved(caretBefore, anchorBefore);
+}
+
+void TEdit::clear()
+{
+    const int caretBefore = text_.Caret(), anchorBefore = text_.Anchor();
+    Changed(text_.Replace(0, text_.Length(), QString()), false);
+    CaretMoved(caretBefore, anchorBefore);
+}
+
+void TEdit::setMaxLength(int maxLength)
+{
+    const QString before = text_.Text();
+    text_.SetMaxLength(maxLength);
+    if (text_.Text() != before)
+        Changed(EditChange{text_.Length(), before.mid(text_.Length()), QString()}, false);
+}
+
+void TEdit::setReadOnly(bool readOnly)
+{
+    if (readOnly_ == readOnly)
+        return;
+    readOnly_ = readOnly;
+    setAttribute(Qt::WA_InputMethodEnabled, !readOnly);
+    RestartBlink();
+    QAccessible::State changed;
+    changed.readOnly = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+    update();
+}
+
+void TEdit::setCursorPosition(int position) { MoveCaret(position, false); }
+
+void TEdit::setSelection(int start, int length)
+{
+    const int caretBefore = text_.Caret(), anchorBefore = text_.Anchor();
+    text_.SetSelection(start, start + length);
+    CaretMoved(caretBefore, anchorBefore);
+}
+
+void TEdit::selectAll() { setSelection(0, text_.Length()); }
+
+void TEdit::deselect() { setSelection(text_.Caret(), 0); }
+
+void TEdit::undo()
+{
+    if (readOnly_)
+        return;
+    const int caretBefore = text_.Caret(), anchorBefore = text_.Anchor();
+    Changed(text_.Undo(), true);
+    CaretMoved(caretBefore, anchorBefore);
+}
+
+void TEdit::redo()
+{
+    if (readOnly_)
+        return;
+    const int caretBefore = text_.Caret(), anchorBefore = text_.Anchor();
+    Changed(text_.Redo(), true);
+    CaretMoved(caretBefore, anchorBefore);
+}
+
+void TEdit::cut()
+{
+    if (readOnly_ || !text_.HasSelection())
+        return;
+    copy();
+    const int caretBefore = text_.Caret(), anchorBefore = text_.Anchor();
+    Changed(text_.RemoveSelection(), true);
+    CaretMoved(caretBefore, anchorBefore);
+}
+
+void TEdit::copy() const
+{
+    if (text_.HasSelection())
+        QGuiApplication::clipboard()->setText(text_.SelectedText());
+}
+
+void TEdit::paste()
+{
+    if (readOnly_)
+        return;
+    insert(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+}
+
+void TEdit::insert(const QString& text)
+{
+    if (readOnly_)
+        return;
+    const int caretBefore = text_.Caret(), anchorBefore = text_.Anchor();
+    text_.EndEditRun();
+    const EditChange change = text_.Insert(text);
+    text_.EndEditRun();
+    Changed(change, true);
+    CaretMoved(caretBefore, anchorBefore);
+}
+
+void TEdit::Replace(int start, int end, const QString& text)
+{
+    if (readOnly_)
+        return;
+    const int caretBefore = text_.Caret(), anchorBefore = text_.Anchor();
+    Changed(text_.Replace(start, end, text), true);
+    CaretMoved(caretBefore, anchorBefore);
+}
+
+void TEdit::Changed(const EditChange& change, bool byUser)
+{
+    if (change.removed.isEmpty() && change.inserted.isEmpty())
+        return;
+    Relayout();
+    if (change.removed.isEmpty()) {
+        QAccessibleTextInsertEvent event(this, change.at, change.inserted);
+        QAccessible::updateAccessibility(&event);
+    } else if (change.inserted.isEmpty()) {
+        QAccessibleTextRemoveEvent event(this, change.at, change.removed);
+        QAccessible::updateAccessibility(&event);
+    } else {
+        QAccessibleTextUpdateEvent event(this, change.at, change.removed, change.inserted);
+        QAccessible::updateAccessibility(&event);
+    }
+    if (byUser)
+        emit textEdited(text_.Text());
+    emit textChanged(text_.Text());
+}
+
+void TEdit::CaretMoved(int caretBefore, int anchorBefore)
+{
+    const int caret = text_.Caret(), anchor = text_.Anchor();
+    const bool selectionChanged = (caret != anchor || caretBefore != anchorBefore) &&
+                                  (std::minmax(caret, anchor) != std::minmax(caretBefore, anchorBefore));
+    if (caret == caretBefore && !selectionChanged)
+        return;
+    KeepCaretShown();
+    RestartBlink();
+    update();
+    updateMicroFocus();
+    if (selectionChanged) {
+        QAccessibleTextSelectionEvent event(this, text_.SelectionStart(), text_.SelectionEnd());
+        event.setCursorPosition(caret);
+        QAccessible::updateAccessibility(&event);
+        emit this->selectionChanged();
+    } else {
+        QAccessibleTextCursorEvent event(this, caret);
+        QAccessible::updateAccessibility(&event);
+    }
+    if (caret != caretBefore)
+        emit cursorPositionChanged(caretBefore, caret);
+}
+
+void TEdit::MoveCaret(int to, bool select)
+{
+    const int caretBefore = text_.Caret(), anchorBefore = text_.Anchor();
+    text_.MoveCaret(to, select);
+    CaretMoved(caretBefore, anchorBefore);
+}
+
+void TEdit::CopyToSelection() const
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (text_.HasSelection() && clipboard->supportsSelection())
+        clipboard->setText(text_.SelectedText(), QClipboard::Selection);
+}
+
+// --- What is in view -------------------------------------------------------------
+
+void TEdit::initStyleOption(QStyleOptionFrame* option) const
+{
+    option->initFrom(this);
+    option->rect = contentsRect();
+    option->lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, option, this);
+    option->midLineWidth = 0;
+    option->state |= QStyle::State_Sunken;
+    if (readOnly_)
+        option->state |= QStyle::State_ReadOnly;
+    option->features = QStyleOptionFrame::None;
+}
+
+QRect TEdit::LineRect() const
+{
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    const QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+    const QTextLine line = InView().layout->lineAt(0);
+    const int height = std::max(fontMetrics().height(), static_cast<int>(std::lround(line.ascent() + line.descent())));
+    const int top = r.y() + (r.height() - height + 1) / 2;
+    return QRect(r.x() + HorizontalMargin, top, r.width() - 2 * HorizontalMargin, height);
+}
+
+int TEdit::Room() const
+{
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    return style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).width() - 2 * HorizontalMargin;
+}
+
+std::unique_ptr<QTextLayout> TEdit::LayOut(int start, int end) const
+{
+    return LayOutString(Displayed(text_.Text().mid(start, end - start)));
+}
+
+std::unique_ptr<QTextLayout> TEdit::LayOutString(const QString& shown) const
+{
+    auto layout = std::make_unique<QTextLayout>(shown, font());
+    layout->setCacheEnabled(true);
+    QTextOption option = layout->textOption();
+    option.setTextDirection(layoutDirection());
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    layout->createLine();
+    layout->endLayout();
+    return layout;
+}
+
+const TEdit::Shown& TEdit::InView() const
+{
+    if (shown_)
+        return *shown_;
+    const int room = Room();
+    auto shown = std::make_unique<Shown>();
+    shown->start = first_;
+    const int length = text_.Length();
+    const int caret = text_.Caret();
+    for (int stretch = FirstStretch;; stretch *= 2) {
+        shown->end = std::min(length, first_ + std::min(stretch, StretchCap));
+        // A pair of surrogates stays whole.
+        if (shown->end < length && text_.Text().at(shown->end).isLowSurrogate())
+            ++shown->end;
+        QString laidOut = Displayed(text_.Text().mid(first_, shown->end - first_));
+        shown->preeditAt = -1;
+        if (!preedit_.isEmpty() && caret >= first_ && caret <= shown->end) {
+            shown->preeditAt = caret;
+            shown->preeditLength = static_cast<int>(preedit_.size());
+            laidOut.insert(caret - first_, preedit_);
+        }
+        shown->layout = LayOutString(laidOut);
+        if (shown->end == length || shown->Width() > room || stretch >= StretchCap)
+            break;
+    }
+    shown_ = std::move(shown);
+    return *shown_;
+}
+
+int TEdit::FirstShowingUpTo(int to) const
+{
+    const int room = Room();
+    for (int stretch = FirstStretch;; stretch *= 2) {
+        const int start = std::max(0, to - std::min(stretch, StretchCap));
+        const auto layout = LayOut(start, to);
+        const QTextLine line = layout->lineAt(0);
+        const double end = line.cursorToX(to - start);
+        const auto fits = [&](int at) { return Fits(end - line.cursorToX(at), room); };
+        if (start == 0 && fits(0))
+            return 0;
+        if (!fits(0) || stretch >= StretchCap) {
+            int at = line.xToCursor(end - (room - 1), QTextLine::CursorBetweenCharacters);
+            while (at < to - start && !fits(at))
+                at = layout->nextCursorPosition(at);
+            return start + at;
+        }
+    }
+}
+
+void TEdit::KeepCaretShown()
+{
+    const int caret = text_.Caret();
+    int first = std::min(first_, caret);
+    if (first != first_) {
+        first_ = first;
+        shown_.reset();
+    }
+    const int room = Room();
+    const Shown& shown = InView();
+    const QTextLine line = shown.layout->lineAt(0);
+    // The caret inside the right edge...
+    const bool caretInView = caret <= shown.end && Fits(line.cursorToX(shown.ToLayout(caret)), room);
+    if (!caretInView)
+        first = FirstShowingUpTo(caret);
+    // ...and, while text is hidden on the left, none of the room after the
+    // text's end left empty.
+    else if (first_ > 0 && shown.end == text_.Length() && Fits(shown.Width(), room))
+        first = std::min(first_, FirstShowingUpTo(text_.Length()));
+    if (first != first_) {
+        first_ = first;
+        shown_.reset();
+    }
+}
+
+void TEdit::Relayout()
+{
+    shown_.reset();
+    first_ = std::min(first_, text_.Length());
+    KeepCaretShown();
+    update();
+    updateMicroFocus();
+}
+
+QRectF TEdit::CharacterRect(int offset) const
+{
+    if (offset < 0 || offset >= text_.Length())
+        return QRectF();
+    const QRect lineRect = LineRect();
+    const Shown& shown = InView();
+    const auto rectIn = [&](const QTextLayout& layout, int at, double dx) {
+        const QTextLine line = layout.lineAt(0);
+        const double x = line.cursorToX(at);
+        const double next = line.cursorToX(layout.nextCursorPosition(at));
+        return QRectF(lineRect.x() + dx + std::min(x, next), lineRect.y(), std::abs(next - x), lineRect.height());
+    };
+    if (offset >= shown.start && offset < shown.end)
+        return rectIn(*shown.layout, shown.ToLayout(offset), 0);
+    // Out of view: measured from the view's edge through the text between,
+    // as far as a stretch reaches.
+    if (offset < shown.start) {
+        if (shown.start - offset > StretchCap)
+            return QRectF();
+        const auto between = LayOut(offset, shown.start);
+        return rectIn(*between, 0, -between->lineAt(0).naturalTextWidth());
+    }
+    if (offset + 1 - shown.start > StretchCap)
+        return QRectF();
+    const auto from = LayOut(shown.start, offset + 1);
+    return rectIn(*from, offset - shown.start, 0);
+}
+
+QRect TEdit::cursorRect() const
+{
+    const QRect lineRect = LineRect();
+    const Shown& shown = InView();
+    int at = shown.ToLayout(std::clamp(text_.Caret(), shown.start, shown.end));
+    if (shown.preeditAt >= 0)
+        at += preeditCaret_;
+    const int x = static_cast<int>(std::lround(shown.layout->lineAt(0).cursorToX(at)));
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    const int width = style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel, this);
+    return QRect(lineRect.x() + x - 5, lineRect.y(), width + 9, lineRect.height() + 1);
+}
+
+int TEdit::cursorPositionAt(const QPoint& point) const
+{
+    const QRect lineRect = LineRect();
+    const Shown& shown = InView();
+    const double x = point.x() - lineRect.x();
+    // Left of the view with text hidden there: the character before it, so
+    // that a drag to the left scrolls on.
+    if (x < 0 && shown.start > 0)
+        return text_.PreviousCharacter(shown.start);
+    const int at = shown.layout->lineAt(0).xToCursor(x, QTextLine::CursorBetweenCharacters);
+    return std::min(shown.FromLayout(at), text_.Length());
+}
+
+// --- Painting ----------------------------------------------------------------------
+
+void TEdit::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QPalette& palette = this->palette();
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+    painter.setClipRect(contents);
+
+    const QRect lineRect = LineRect();
+    const Shown& shown = InView();
+    const QTextLine line = shown.layout->lineAt(0);
+    // The baseline stays where the font puts it whatever the text's
+    // scripts.
+    const QPoint topLeft = lineRect.topLeft() -
+                           QPoint(0, static_cast<int>(std::lround(line.ascent())) - fontMetrics().ascent());
+    painter.setPen(palette.text().color());
+
+    QList<QTextLayout::FormatRange> formats;
+    const int selectionStart = std::max(text_.SelectionStart(), shown.start);
+    const int selectionEnd = std::min(text_.SelectionEnd(), shown.end);
+    if (text_.HasSelection() && selectionStart < selectionEnd) {
+        QTextLayout::FormatRange selection;
+        selection.start = shown.ToLayout(selectionStart);
+        selection.length = shown.ToLayout(selectionEnd) - selection.start;
+        selection.format.setBackground(palette.brush(QPalette::Highlight));
+        selection.format.setForeground(palette.brush(QPalette::HighlightedText));
+        formats.append(selection);
+    }
+    if (shown.preeditAt >= 0) {
+        QTextLayout::FormatRange preedit;
+        preedit.start = shown.preeditAt - shown.start;
+        preedit.length = shown.preeditLength;
+        preedit.format.setFontUnderline(true);
+        formats.append(preedit);
+    }
+    shown.layout->draw(&painter, topLeft, formats, contents);
+
+    if (hasFocus() && caretOn_ && !readOnly_) {
+        int at = shown.ToLayout(std::clamp(text_.Caret(), shown.start, shown.end));
+        if (shown.preeditAt >= 0)
+            at += preeditCaret_;
+        shown.layout->drawCursor(&painter, topLeft, at,
+                                 style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel, this));
+    }
+}
+
+QSize TEdit::sizeHint() const
+{
+    ensurePolished();
+    const QFontMetrics metrics(font());
+    const int height = std::max(metrics.height(), 14) + 2 * VerticalMargin;
+    const int width = metrics.horizontalAdvance(QLatin1Char('x')) * 17 + 2 * HorizontalMargin;
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(width, height), this);
+}
+
+QSize TEdit::minimumSizeHint() const
+{
+    ensurePolished();
+    const QFontMetrics metrics(font());
+    const int height = metrics.height() + std::max(2 * VerticalMargin, metrics.leading());
+    const int width = metrics.maxWidth();
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(width, height), this);
+}
+
+// --- Input -------------------------------------------------------------------------
+
+bool TEdit::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The keys the box takes itself are not the window's shortcuts.
+        auto* key = static_cast<QKeyEvent*>(event);
+        static constexpr QKeySequence::StandardKey Taken[] = {
+            QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo,
+            QKeySequence::Redo, QKeySequence::SelectAll, QKeySequence::MoveToNextChar,
+            QKeySequence::MoveToPreviousChar, QKeySequence::MoveToNextWord,
+            QKeySequence::MoveToPreviousWord, QKeySequence::MoveToStartOfLine,
+            QKeySequence::MoveToEndOfLine, QKeySequence::MoveToStartOfBlock,
+            QKeySequence::MoveToEndOfBlock, QKeySequence::SelectNextChar,
+            QKeySequence::SelectPreviousChar, QKeySequence::SelectNextWord,
+            QKeySequence::SelectPreviousWord, QKeySequence::SelectStartOfLine,
+            QKeySequence::SelectEndOfLine, QKeySequence::SelectStartOfBlock,
+            QKeySequence::SelectEndOfBlock, QKeySequence::Delete, QKeySequence::DeleteStartOfWord,
+            QKeySequence::DeleteEndOfWord, QKeySequence::Backspace};
+        const bool taken = std::any_of(std::begin(Taken), std::end(Taken),
+                                       [key](QKeySequence::StandardKey k) { return key->matches(k); }) ||
+                           IsTyped(key) || key->key() == Qt::Key_Home || key->key() == Qt::Key_End;
+        if (taken) {
+            key->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void TEdit::keyPressEvent(QKeyEvent* event)
+{
+    const int caret = text_.Caret();
+    const int length = text_.Length();
+    const auto edit = [this](EditChange (EditText::*step)()) {
+        if (readOnly_)
+            return;
+        const int caretBefore = text_.Caret(), anchorBefore = text_.Anchor();
+        Changed((text_.*step)(), true);
+        CaretMoved(caretBefore, anchorBefore);
+    };
+    bool selecting = false;
+
+    if (event->matches(QKeySequence::Undo)) {
+        undo();
+    } else if (event->matches(QKeySequence::Redo)) {
+        redo();
+    } else if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        selecting = true;
+    } else if (event->matches(QKeySequence::Copy)) {
+        copy();
+    } else if (event->matches(QKeySequence::Paste)) {
+        paste();
+    } else if (event->matches(QKeySequence::Cut)) {
+        cut();
+    } else if (event->matches(QKeySequence::MoveToStartOfLine) || event->matches(QKeySequence::MoveToStartOfBlock)) {
+        MoveCaret(0, false);
+    } else if (event->matches(QKeySequence::MoveToEndOfLine) || event->matches(QKeySequence::MoveToEndOfBlock)) {
+        MoveCaret(length, false);
+    } else if (event->matches(QKeySequence::SelectStartOfLine) || event->matches(QKeySequence::SelectStartOfBlock)) {
+        MoveCaret(0, true);
+        selecting = true;
+    } else if (event->matches(QKeySequence::SelectEndOfLine) || event->matches(QKeySequence::SelectEndOfBlock)) {
+        MoveCaret(length, true);
+        selecting = true;
+    } else if (event->matches(QKeySequence::MoveToNextChar)) {
+        // From the caret, also with a selection, as a line edit on this
+        // desktop moves.
+        MoveCaret(text_.NextCharacter(caret), false);
+    } else if (event->matches(QKeySequence::MoveToPreviousChar)) {
+        MoveCaret(text_.PreviousCharacter(caret), false);
+    } else if (event->matches(QKeySequence::SelectNextChar)) {
+        MoveCaret(text_.NextCharacter(caret), true);
+        selecting = true;
+    } else if (event->matches(QKeySequence::SelectPreviousChar)) {
+        MoveCaret(text_.PreviousCharacter(caret), true);
+        selecting = true;
+    } else if (event->matches(QKeySequence::MoveToNextWord)) {
+        MoveCaret(text_.NextWord(caret), false);
+    } else if (event->matches(QKeySequence::MoveToPreviousWord)) {
+        MoveCaret(text_.PreviousWord(caret), false);
+    } else if (event->matches(QKeySequence::SelectNextWord)) {
+        MoveCaret(text_.NextWord(caret), true);
+        selecting = true;
+    } else if (event->matches(QKeySequence::SelectPreviousWord)) {
+        MoveCaret(text_.PreviousWord(caret), true);
+        selecting = true;
+    } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
+        edit(&EditText::DeleteWordBefore);
+    } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
+        edit(&EditText::DeleteWordAfter);
+    } else if (event->matches(QKeySequence::Delete)) {
+        edit(&EditText::Delete);
+    } else if (event->key() == Qt::Key_Backspace &&
+               (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier) {
+        edit(&EditText::Backspace);
+    } else if (event->key() == Qt::Key_Home && event->modifiers() == Qt::NoModifier) {
+        MoveCaret(0, false);
+    } else if (event->key() == Qt::Key_End && event->modifiers() == Qt::NoModifier) {
+        MoveCaret(length, false);
+    } else if (IsTyped(event) && !readOnly_) {
+        const int caretBefore = text_.Caret(), anchorBefore = text_.Anchor();
+        Changed(text_.Insert(event->text()), true);
+        CaretMoved(caretBefore, anchorBefore);
+    } else {
+        // Enter, Escape and the rest are the window's.
+        event->ignore();
+        return;
+    }
+    if (selecting)
+        CopyToSelection();
+    event->accept();
+}
+
+void TEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (readOnly_) {
+        event->ignore();
+        return;
+    }
+    const int caretBefore = text_.Caret(), anchorBefore = text_.Anchor();
+    if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
+        if (event->replacementLength() > 0 || event->replacementStart() != 0) {
+            const int from = text_.Caret() + event->replacementStart();
+            text_.SetSelection(from, from + event->replacementLength());
+        }
+        text_.EndEditRun();
+        const EditChange change = text_.Insert(event->commitString());
+        text_.EndEditRun();
+        Changed(change, true);
+    }
+    preedit_ = event->preeditString();
+    preeditCaret_ = static_cast<int>(preedit_.size());
+    for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
+        if (attribute.type == QInputMethodEvent::Cursor)
+            preeditCaret_ = std::clamp(attribute.start, 0, static_cast<int>(preedit_.size()));
+    }
+    Relayout();
+    CaretMoved(caretBefore, anchorBefore);
+    event->accept();
+}
+
+QVariant TEdit::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    // The text around the caret, not all of it: an input method needs the
+    // words next to what it composes.
+    constexpr int Around = 1024;
+    const int caret = text_.Caret();
+    const int from = std::max(0, caret - Around);
+    switch (query) {
+    case Qt::ImEnabled:
+        return !readOnly_;
+    case Qt::ImCursorRectangle:
+        return cursorRect();
+    case Qt::ImAnchorRectangle:
+        return cursorRect();
+    case Qt::ImFont:
+        return font();
+    case Qt::ImCursorPosition:
+        return caret - from;
+    case Qt::ImAnchorPosition:
+        return std::clamp(text_.Anchor() - from, 0, 2 * Around);
+    case Qt::ImSurroundingText:
+        return text_.Text().mid(from, 2 * Around);
+    case Qt::ImTextBeforeCursor:
+        return text_.Text().mid(from, caret - from);
+    case Qt::ImTextAfterCursor:
+        return text_.Text().mid(caret, Around);
+    case Qt::ImCurrentSelection:
+        return text_.SelectedText().left(2 * Around);
+    case Qt::ImMaximumTextLength:
+        return text_.MaxLength();
+    case Qt::ImAbsolutePosition:
+        return caret;
+    case Qt::ImReadOnly:
+        return readOnly_;
+    case Qt::ImHints:
+        return static_cast<int>(inputMethodHints());
+    default:
+        return QWidget::inputMethodQuery(query);
+    }
+}
+
+void TEdit::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton)
+        return;
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && tripleClick_.isActive() &&
+        (point - tripleClickPoint_).manhattanLength() < QApplication::startDragDistance()) {
+        selectAll();
+        CopyToSelection();
+        return;
+    }
+    selecting_ = event->button() == Qt::LeftButton;
+    MoveCaret(cursorPositionAt(point), (event->modifiers() & Qt::ShiftModifier) && selecting_);
+}
+
+void TEdit::mouseMoveEvent(QMouseEvent* event)
+{
+    if (selecting_ && (event->buttons() & Qt::LeftButton))
+        MoveCaret(cursorPositionAt(event->position().toPoint()), true);
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        selecting_ = false;
+        CopyToSelection();
+    } else if (event->button() == Qt::MiddleButton && !readOnly_) {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (clipboard->supportsSelection())
+            insert(clipboard->text(QClipboard::Selection));
+    }
+}
+
+void TEdit::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint point = event->position().toPoint();
+    int start = 0, end = 0;
+    text_.WordAround(cursorPositionAt(point), &start, &end);
+    const int caretBefore = text_.Caret(), anchorBefore = text_.Anchor();
+    text_.SetSelection(start, end);
+    CaretMoved(caretBefore, anchorBefore);
+    CopyToSelection();
+    tripleClick_.start(QApplication::doubleClickInterval(), this);
+    tripleClickPoint_ = point;
+}
+
+std::unique_ptr<QMenu> TEdit::CreateContextMenu()
+{
+    // Not a child of the box: the caller owns it. Qt's own words, in the
+    // user's language where Qt is translated.
+    const auto tr = [](const char* text) { return QCoreApplication::translate("QLineEdit", text); };
+    const bool writable = !readOnly_;
+    const bool selected = text_.HasSelection();
+    auto menu = std::make_unique<QMenu>();
+    QAction* action = menu->addAction(tr("&Undo"), this, &TEdit::undo);
+    action->setShortcut(QKeySequence::Undo);
+    action->setEnabled(writable && text_.CanUndo());
+    action = menu->addAction(tr("&Redo"), this, &TEdit::redo);
+    action->setShortcut(QKeySequence::Redo);
+    action->setEnabled(writable && text_.CanRedo());
+    menu->addSeparator();
+    action = menu->addAction(tr("Cu&t"), this, &TEdit::cut);
+    action->setShortcut(QKeySequence::Cut);
+    action->setEnabled(writable && selected);
+    action = menu->addAction(tr("&Copy"), this, &TEdit::copy);
+    action->setShortcut(QKeySequence::Copy);
+    action->setEnabled(selected);
+    action = menu->addAction(tr("&Paste"), this, &TEdit::paste);
+    action->setShortcut(QKeySequence::Paste);
+    action->setEnabled(writable && !QGuiApplication::clipboard()->text().isEmpty());
+    action = menu->addAction(tr("Delete"), this, [this] {
+        const int caretBefore = text_.Caret(), anchorBefore = text_.Anchor();
+        Changed(text_.RemoveSelection(), true);
+        CaretMoved(caretBefore, anchorBefore);
+    });
+    action->setEnabled(writable && selected);
+    menu->addSeparator();
+    action = menu->addAction(tr("Select All"), this, &TEdit::selectAll);
+    action->setShortcut(QKeySequence::SelectAll);
+    action->setEnabled(text_.Length() > 0 && !text_.AllSelected());
+    return menu;
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    CreateContextMenu()->exec(event->globalPos());
+}
+
+// --- Housekeeping ------------------------------------------------------------------
+
+void TEdit::focusInEvent(QFocusEvent* event)
+{
+    const Qt::FocusReason reason = event->reason();
+    if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason) &&
+        !text_.HasSelection())
+        selectAll();
+    RestartBlink();
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void TEdit::focusOutEvent(QFocusEvent* event)
+{
+    // A menu or another window taking the focus for a while leaves the
+    // selection as it is.
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        deselect();
+    RestartBlink();
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+void TEdit::changeEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::LayoutDirectionChange:
+        Relayout();
+        break;
+    case QEvent::EnabledChange:
+    case QEvent::ActivationChange:
+    case QEvent::PaletteChange:
+        update();
+        break;
+    default:
+        break;
+    }
+    QWidget::changeEvent(event);
+}
+
+void TEdit::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Relayout();
+}
+
+void TEdit::RestartBlink()
+{
+    // The caret shows at once after every move, then blinks at the
+    // desktop's rate (or stays, where the desktop turns blinking off).
+    const bool shows = hasFocus() && !readOnly_;
+    caretOn_ = shows;
+    const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+    if (shows && flashTime >= 2)
+        blink_.start(flashTime / 2, this);
+    else
+        blink_.stop();
+}
+
+void TEdit::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == blink_.timerId()) {
+        caretOn_ = !caretOn_;
+        update(cursorRect());
+    } else if (event->timerId() == tripleClick_.timerId()) {
+        tripleClick_.stop();
+    } else {
+        QWidget::timerEvent(event);
+    }
+}
+
+} // namespace platform

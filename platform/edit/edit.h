@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: MIT
+// A one-line input box that stays as quick with a text of many megabytes as
+// with a few digits: it lays out only the stretch of text it shows, from the
+// first character in view to the first past its right edge, and scrolls by
+// moving that first character. It looks and answers as a platform line edit
+// does: the same frame, margins and text position, caret, selection, the
+// keys and mouse gestures of a line edit, undo, the clipboard and the X
+// selection, a context menu, input methods, and the accessibility events
+// screen readers follow. What it holds and how edits go is EditText's.
+#pragma once
+
+#include "platform/edit/edit_text.h"
+
+#include <QBasicTimer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class QMenu;
+class QStyleOptionFrame;
+class QTextLayout;
+
+namespace platform {
+
+class TEdit : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged USER true)
+    Q_PROPERTY(int maxLength READ maxLength WRITE setMaxLength)
+    Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
+    Q_PROPERTY(int cursorPosition READ cursorPosition WRITE setCursorPosition)
+
+public:
+    explicit TEdit(QWidget* parent = nullptr);
+    explicit TEdit(const QString& text, QWidget* parent = nullptr);
+    ~TEdit() override;
+
+    const QString& text() const { return text_.Text(); }
+    // Replaces the text as the program does: caret at the end, nothing
+    // selected, no undo back past it.
+    void setText(const QString& text);
+    // Empties the box as one step the user can undo.
+    void clear();
+    int maxLength() const { return text_.MaxLength(); }
+    void setMaxLength(int maxLength);
+    bool isReadOnly() const { return readOnly_; }
+    void setReadOnly(bool readOnly);
+
+    int cursorPosition() const { return text_.Caret(); }
+    void setCursorPosition(int position);
+    bool hasSelectedText() const { return text_.HasSelection(); }
+    QString selectedText() const { return text_.SelectedText(); }
+    int selectionStart() const { return text_.HasSelection() ? text_.SelectionStart() : -1; }
+    int selectionEnd() const { return text_.HasSelection() ? text_.SelectionEnd() : -1; }
+    // Selects length characters from start (backwards for a negative
+    // length); the caret ends at the far end.
+    void setSelection(int start, int length);
+    void selectAll();
+    void deselect();
+
+    bool isUndoAvailable() const { return text_.CanUndo(); }
+    bool isRedoAvailable() const { return text_.CanRedo(); }
+    void undo();
+    void redo();
+    void cut();
+    void copy() const;
+    void paste();
+    // Inserts text at the caret as if typed, replacing the selection.
+    void insert(const QString& text);
+    // Replaces the characters from start to end with text, within the
+    // limit, as one edit the user can undo: a screen reader's edits.
+    void Replace(int start, int end, const QString& text);
+
+    // The caret's place, in the box's coordinates, as an input method is
+    // told it.
+    QRect cursorRect() const;
+    // The caret position nearest to a point of the box.
+    int cursorPositionAt(const QPoint& point) const;
+    // Where the character at offset stands in the box (empty when out of
+    // view), found from the stretch of text that holds it and the one in
+    // view, however far apart.
+    QRectF CharacterRect(int offset) const;
+    // The first character shown.
+    int FirstShown() const { return first_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+    // The menu the box shows on a right click; the caller owns it.
+    std::unique_ptr<QMenu> CreateContextMenu();
+
+signals:
+    void textChanged(const QString& text);
+    void textEdited(const QString& text);
+    void cursorPositionChanged(int before, int now);
+    void selectionChanged();
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void initStyleOption(QStyleOptionFrame* option) const;
+    // The rectangle the text line stands in, as a line edit places it.
+    QRect LineRect() const;
+
+    // The text as shown from first_: what is laid out of it, with the
+    // input method's unfinished text at the caret.
+    struct Shown;
+    const Shown& InView() const;
+    // The width the text line has.
+    int Room() const;
+    // A stretch of the text laid out on its own, as the box would show it.
+    std::unique_ptr<QTextLayout> LayOut(int start, int end) const;
+    std::unique_ptr<QTextLayout> LayOutString(const QString& shown) const;
+    // The first character to show so that the text up to `to` ends just
+    // inside the right edge.
+    int FirstShowingUpTo(int to) const;
+    // Moves first_ so that the caret is in view and no room is left empty
+    // after the text's end while text is out of view to the left.
+    void KeepCaretShown();
+    void Relayout();
+
+    // After every change the user or the program makes: the view, the
+    // signals and the screen readers brought up to date.
+    void Changed(const EditChange& change, bool byUser);
+    void CaretMoved(int caretBefore, int anchorBefore);
+    void MoveCaret(int to, bool select);
+    void CopyToSelection() const;
+    void RestartBlink();
+
+    EditText text_;
+    bool readOnly_ = false;
+    int first_ = 0;
+    mutable std::unique_ptr<Shown> shown_;
+    QString preedit_;
+    int preeditCaret_ = 0;
+
+    QBasicTimer blink_;
+    bool caretOn_ = false;
+    // A click soon after a double click selects everything.
+    QBasicTimer tripleClick_;
+    QPoint tripleClickPoint_;
+    bool selecting_ = false;
+};
+
+} // namespace platform

@@ -1,0 +1,271 @@
+// SPDX-License-Identifier: MIT
+#include "platform/edit/edit_text.h"
+
+#include <QTextBoundaryFinder>
+
+
+namespace platform {
+namespace {
+
+// A word separator, where the caret stops between words as well as at
+// blanks: the same characters as a Qt text view stops at.
+bool IsWordSeparator(QChar c)
+{
+    switch (c.unicode()) {
+    case '.': case ',': case '?': case '!': case '@': case '#': case '$': case ':': case ';':
+    case '-': case '<': case '>': case '[': case ']': case '(': case ')': case '{': case '}':
+    case '=': case '/': case '+': case '%': case '&': case '^': case '*': case '\'': case '"':
+    case '`': case '~': case '|': case '\\':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The grapheme boundaries around pos, found in a stretch of text around it
+// that doubles until the answer does not depend on where the stretch was
+// cut. A cut can split a cluster, so a boundary found within Margin of a
+// cut that is not the text's end is not trusted.
+constexpr int Margin = 16;
+constexpr int FirstStretch = 64;
+
+int GraphemeAfter(const QString& text, int pos)
+{
+    const int length = static_cast<int>(text.size());
+    for (int stretch = FirstStretch;; stretch *= 2) {
+        const int end = stretch >= length - pos ? length : pos + stretch;
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.constData() + pos, end - pos);
+        finder.setPosition(0);
+        const qsizetype next = finder.toNextBoundary();
+        if (next > 0 && (end == length || pos + next < end - Margin))
+            return pos + static_cast<int>(next);
+        if (end == length)
+            return length;
+    }
+}
+
+int GraphemeBefore(const QString& text, int pos)
+{
+    for (int stretch = FirstStretch;; stretch *= 2) {
+        const int start = stretch >= pos ? 0 : pos - stretch;
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.constData() + start, pos - start);
+        finder.setPosition(pos - start);
+        const qsizetype previous = finder.toPreviousBoundary();
+        if (previous >= 0 && (start == 0 || start + previous > start + Margin))
+            return start + static_cast<int>(previous);
+        if (start == 0)
+            return 0;
+    }
+}
+
+} // namespace
+
+EditText::EditText(const QString& text) { SetText(text); }
+
+void EditText::SetMaxLength(int maxLength)
+{
+    maxLength_ = std::max(0, maxLength);
+    if (Length() > maxLength_) {
+        text_.truncate(maxLength_);
+        history_.clear();
+        done_ = 0;
+        run_ = Run::None;
+        caret_ = Clamped(caret_);
+        anchor_ = Clamped(anchor_);
+    }
+}
+
+QString EditText::SelectedText() const { return text_.mid(SelectionStart(), SelectionEnd() - SelectionStart()); }
+
+EditChange EditText::SetText(const QString& text)
+{
+    EditChange change{0, text_, text.left(maxLength_)};
+    text_ = change.inserted;
+    caret_ = anchor_ = Length();
+    history_.clear();
+    done_ = 0;
+    run_ = Run::None;
+    return change;
+}
+
+void EditText::SetSelection(int anchor, int caret)
+{
+    anchor_ = Clamped(anchor);
+    caret_ = Clamped(caret);
+    run_ = Run::None;
+}
+
+void EditText::MoveCaret(int to, bool select)
+{
+    caret_ = Clamped(to);
+    if (!select)
+        anchor_ = caret_;
+    run_ = Run::None;
+}
+
+int EditText::NextCharacter(int pos) const
+{
+    pos = Clamped(pos);
+    return pos == Length() ? pos : GraphemeAfter(text_, pos);
+}
+
+int EditText::PreviousCharacter(int pos) const
+{
+    pos = Clamped(pos);
+    return pos == 0 ? pos : GraphemeBefore(text_, pos);
+}
+
+int EditText::NextWord(int pos) const
+{
+    // Past the word (or the run of separators) at pos, then past the blanks
+    // after it: the caret lands on the next word's start.
+    const int length = Length();
+    pos = Clamped(pos);
+    if (pos < length && IsWordSeparator(text_[pos])) {
+        while (pos < length && IsWordSeparator(text_[pos]))
+            ++pos;
+    } else {
+        while (pos < length && !text_[pos].isSpace() && !IsWordSeparator(text_[pos]))
+            ++pos;
+    }
+    while (pos < length && text_[pos].isSpace())
+        ++pos;
+    return pos;
+}
+
+int EditText::PreviousWord(int pos) const
+{
+    pos = Clamped(pos);
+    while (pos > 0 && text_[pos - 1].isSpace())
+        --pos;
+    if (pos > 0 && IsWordSeparator(text_[pos - 1])) {
+        while (pos > 0 && IsWordSeparator(text_[pos - 1]))
+            --pos;
+    } else {
+        while (pos > 0 && !text_[pos - 1].isSpace() && !IsWordSeparator(text_[pos - 1]))
+            --pos;
+    }
+    return pos;
+}
+
+void EditText::WordAround(int pos, int* start, int* end) const
+{
+    pos = Clamped(pos);
+    *start = PreviousWord(std::min(pos + 1, Length()));
+    int last = NextWord(*start);
+    while (last > pos && text_[last - 1].isSpace())
+        --last;
+    *end = std::max(last, *start);
+}
+
+EditChange EditText::Apply(int start, int end, const QString& text, Run run)
+{
+    start = Clamped(start);
+    end = Clamped(end);
+    if (end < start)
+        std::swap(start, end);
+    const int room = maxLength_ - (Length() - (end - start));
+    EditChange change{start, text_.mid(start, end - start), text.left(std::max(0, room))};
+    if (change.removed.isEmpty() && change.inserted.isEmpty())
+        return change;
+
+    const int caretBefore = caret_, anchorBefore = anchor_;
+    text_.replace(start, end - start, change.inserted);
+    caret_ = anchor_ = start + static_cast<int>(change.inserted.size());
+
+    // Typing on after what was typed (over a selection or not), or deleting
+    // on next to what was deleted, joins the step before; anything else
+    // starts a new one.
+    history_.resize(done_);
+    Step* last = history_.empty() ? nullptr : &history_.back();
+    const bool joins = run != Run::None && run == run_ && last &&
+                       ((run == Run::Typing && change.removed.isEmpty() &&
+                         start == last->change.at + last->change.inserted.size()) ||
+                        (run == Run::Deleting && change.inserted.isEmpty() && last->change.inserted.isEmpty() &&
+                         (end == last->change.at || start == last->change.at)));
+    if (joins) {
+        if (run == Run::Typing) {
+            last->change.inserted += change.inserted;
+        } else if (end == last->change.at) {
+            last->change.removed.prepend(change.removed);
+            last->change.at = start;
+        } else {
+            last->change.removed += change.removed;
+        }
+        last->caretAfter = caret_;
+        last->anchorAfter = anchor_;
+    } else {
+        history_.push_back(Step{change, caretBefore, anchorBefore, caret_, anchor_});
+    }
+    done_ = static_cast<int>(history_.size());
+    run_ = run;
+    return change;
+}
+
+EditChange EditText::Insert(const QString& typed) { return Apply(SelectionStart(), SelectionEnd(), typed, Run::Typing); }
+
+EditChange EditText::Backspace()
+{
+    if (HasSelection())
+        return RemoveSelection();
+    if (caret_ == 0)
+        return {};
+    // One code point back, not a whole cluster: an accent typed last is
+    // taken back alone.
+    int from = caret_ - 1;
+    if (from > 0 && text_[from].isLowSurrogate() && text_[from - 1].isHighSurrogate())
+        --from;
+    return Apply(from, caret_, QString(), Run::Deleting);
+}
+
+EditChange EditText::Delete()
+{
+    if (HasSelection())
+        return RemoveSelection();
+    return Apply(caret_, NextCharacter(caret_), QString(), Run::Deleting);
+}
+
+EditChange EditText::DeleteWordBefore()
+{
+    if (HasSelection())
+        return RemoveSelection();
+    return Apply(PreviousWord(caret_), caret_, QString(), Run::None);
+}
+
+EditChange EditText::DeleteWordAfter()
+{
+    if (HasSelection())
+        return RemoveSelection();
+    return Apply(caret_, NextWord(caret_), QString(), Run::None);
+}
+
+EditChange EditText::RemoveSelection() { return Apply(SelectionStart(), SelectionEnd(), QString(), Run::None); }
+
+EditChange EditText::Replace(int start, int end, const QString& text) { return Apply(start, end, text, Run::None); }
+
+EditChange EditText::Undo()
+{
+    if (!CanUndo())
+        return {};
+    const Step& step = history_[--done_];
+    const int at = step.change.at;
+    text_.replace(at, step.change.inserted.size(), step.change.removed);
+    caret_ = step.caretBefore;
+    anchor_ = step.anchorBefore;
+    run_ = Run::None;
+    return EditChange{at, step.change.inserted, step.change.removed};
+}
+
+EditChange EditText::Redo()
+{
+    if (!CanRedo())
+        return {};
+    const Step& step = history_[done_++];
+    text_.replace(step.change.at, step.change.removed.size(), step.change.inserted);
+    caret_ = step.caretAfter;
+    anchor_ = step.anchorAfter;
+    run_ = Run::None;
+    return step.change;
+}
+
+} // namespace platform

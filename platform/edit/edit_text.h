@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: MIT
+// What a one-line input box holds, apart from any view of it: the text, the
+// caret and the selection, the edits a user makes and their undo history.
+// Every step that looks at the text around the caret (the next character,
+// the next word) reads only a stretch of text near it, growing the stretch
+// only as far as the step needs, so that a text of many megabytes costs no
+// more to edit than a short one.
+#pragma once
+
+#include <QString>
+
+#include <algorithm>
+
+#include <vector>
+
+namespace platform {
+
+// One change of the text: at `at`, `removed` gave way to `inserted`.
+struct EditChange {
+    int at = 0;
+    QString removed;
+    QString inserted;
+};
+
+class EditText {
+public:
+    explicit EditText(const QString& text = QString());
+
+    const QString& Text() const { return text_; }
+    int Length() const { return static_cast<int>(text_.size()); }
+
+    // Characters the text holds at most.
+    int MaxLength() const { return maxLength_; }
+    // Cuts the text to the new limit (without undo) when it is longer.
+    void SetMaxLength(int maxLength);
+
+    int Caret() const { return caret_; }
+    int Anchor() const { return anchor_; }
+    bool HasSelection() const { return caret_ != anchor_; }
+    int SelectionStart() const { return std::min(caret_, anchor_); }
+    int SelectionEnd() const { return std::max(caret_, anchor_); }
+    QString SelectedText() const;
+    bool AllSelected() const { return SelectionStart() == 0 && SelectionEnd() == Length() && Length() > 0; }
+
+    // The whole text replaced, as the program does it: the caret at the end,
+    // nothing selected, the undo history forgotten. Cut to the limit.
+    EditChange SetText(const QString& text);
+
+    // Offsets outside the text are taken as its nearest end; a selection
+    // runs from the anchor to the caret.
+    void SetSelection(int anchor, int caret);
+    void MoveCaret(int to, bool select);
+    void SelectAll() { SetSelection(0, Length()); }
+
+    // Where the caret goes from pos: the next or previous place between
+    // two characters as the user sees them (a letter with its accents, a
+    // pair of surrogates stay whole), and the start of the next or
+    // previous word.
+    int NextCharacter(int pos) const;
+    int PreviousCharacter(int pos) const;
+    int NextWord(int pos) const;
+    int PreviousWord(int pos) const;
+    // The word around pos, for a double click.
+    void WordAround(int pos, int* start, int* end) const;
+
+    // Edits as the user makes them. Each returns what changed (nothing,
+    // removed and inserted both empty, when nothing did) and can be undone.
+    // Typing replaces the selection; what does not fit the limit is left out.
+    EditChange Insert(const QString& typed);
+    // Removes the selection, or else the character (Backspace, Delete) or
+    // the rest of the word (with Ctrl) before or after the caret.
+    EditChange Backspace();
+    EditChange Delete();
+    EditChange DeleteWordBefore();
+    EditChange DeleteWordAfter();
+    EditChange RemoveSelection();
+    // Replaces the characters from start to end (clamped, either order)
+    // with text, within the limit; the caret ends after the new text.
+    EditChange Replace(int start, int end, const QString& text);
+
+    bool CanUndo() const { return done_ > 0; }
+    bool CanRedo() const { return done_ < static_cast<int>(history_.size()); }
+    EditChange Undo();
+    EditChange Redo();
+    // Ends a run of typing or deleting, so that the next edit is undone on
+    // its own (the caret was moved, say).
+    void EndEditRun() { run_ = Run::None; }
+
+private:
+    enum class Run { None, Typing, Deleting };
+    struct Step {
+        EditChange change;
+        int caretBefore, anchorBefore;
+        int caretAfter, anchorAfter;
+    };
+    EditChange Apply(int start, int end, const QString& text, Run run);
+    int Clamped(int offset) const { return std::clamp(offset, 0, Length()); }
+
+    QString text_;
+    int caret_ = 0;
+    int anchor_ = 0;
+    int maxLength_ = 32767;
+    std::vector<Step> history_;
+    int done_ = 0; // steps of history_ in effect
+    Run run_ = Run::None;
+};
+
+} // namespace platform

@@ -1,0 +1,317 @@
+// SPDX-License-Identifier: MIT
+// The input box against Qt's own line edit, the plain one: given the same
+// text, size, selection, focus and state, the same pixels; given the same
+// keys and clicks, the same text, caret and selection. And with a text of
+// 16 MiB, the pixels of a line edit that holds only the characters in view.
+#include "tests/qt_test_main.h"
+#include "platform/edit/edit.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QStyleHints>
+#include <QtTest>
+
+#include <memory>
+
+using platform::TEdit;
+
+namespace {
+
+// A line edit and the box, the same size, each in a window of its own so
+// that each can hold the focus in turn.
+struct Pair {
+    QWidget plainWindow, boxWindow;
+    QLineEdit* plain;
+    TEdit* box;
+    // Takes the focus in each window where the edit is not to have it.
+    QWidget* plainOther;
+    QWidget* boxOther;
+
+    explicit Pair(const QString& text, QSize size = QSize(49, 21))
+    {
+        plain = new QLineEdit(text, &plainWindow);
+        box = new TEdit(text, &boxWindow);
+        plainOther = new QWidget(&plainWindow);
+        boxOther = new QWidget(&boxWindow);
+        for (QWidget* other : {plainOther, boxOther}) {
+            other->setFocusPolicy(Qt::StrongFocus);
+            other->setGeometry(0, 0, 1, 1);
+        }
+        plain->setMaxLength(INT_MAX);
+        box->setMaxLength(INT_MAX);
+        for (QWidget* window : {&plainWindow, &boxWindow}) {
+            window->resize(size + QSize(8, 8));
+            window->show();
+        }
+        plain->setGeometry(QRect(QPoint(4, 4), size));
+        box->setGeometry(QRect(QPoint(4, 4), size));
+    }
+
+    bool Exposed()
+    {
+        return QTest::qWaitForWindowExposed(&plainWindow) && QTest::qWaitForWindowExposed(&boxWindow);
+    }
+
+    // Focuses the widget as the user does with the mouse, in the active
+    // window; waits for it.
+    static bool Focus(QWidget* widget)
+    {
+        QWidget* window = widget->window();
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        widget->setFocus(Qt::MouseFocusReason);
+        return QTest::qWaitForWindowActive(window) && QTest::qWaitFor([widget] { return widget->hasFocus(); });
+    }
+};
+
+QImage Shot(QWidget* widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// Where two images first differ, for the failure message.
+QString FirstDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return QStringLiteral("sizes %1x%2 and %3x%4").arg(a.width()).arg(a.height()).arg(b.width()).arg(b.height());
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return QStringLiteral("pixel (%1, %2)").arg(x).arg(y);
+    return QString();
+}
+
+#define COMPARE_PIXELS(actual, expected)                                                        \
+    do {                                                                                         \
+        const QImage a_ = (actual), e_ = (expected);                                             \
+        QVERIFY2(a_ == e_, qPrintable(QStringLiteral("differ at ") + FirstDifference(a_, e_)));  \
+    } while (false)
+
+// A long text of the kind a user pastes from the magnitude line.
+QString LongLine(qsizetype length)
+{
+    const QString piece = QStringLiteral("  (12/97)");
+    QString text;
+    text.reserve(length);
+    while (text.size() + piece.size() <= length)
+        text += piece;
+    return text;
+}
+
+} // namespace
+
+class TestEdit : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // A steady caret, so that both show it when they are grabbed.
+        QGuiApplication::styleHints()->setCursorFlashTime(0);
+    }
+
+    void looksAsALineEditDoes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("selectFrom");
+        QTest::addColumn<int>("selectLength");
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<QString>("state");
+        const QSize form(49, 21), wide(200, 26);
+        QTest::newRow("the start text") << "5" << form << 0 << 0 << false << "";
+        QTest::newRow("empty") << "" << form << 0 << 0 << false << "";
+        QTest::newRow("focused, caret at the end") << "100" << form << 3 << 0 << true << "";
+        QTest::newRow("focused, caret at the start") << "100" << form << 0 << 0 << true << "";
+        QTest::newRow("all selected, focused") << "100" << form << 0 << 3 << true << "";
+        QTest::newRow("part selected backwards") << "12345" << wide << 4 << -3 << true << "";
+        QTest::newRow("selected, not focused") << "abc" << wide << 1 << 1 << false << "";
+        QTest::newRow("disabled, as behind a message") << "xyz" << form << 0 << 0 << false << "disabled";
+        QTest::newRow("read-only, focused") << "42" << wide << 1 << 0 << true << "read-only";
+        QTest::newRow("letters and blanks") << " 7 x" << wide << 2 << 0 << true << "";
+        QTest::newRow("accents and a pair") << QStringLiteral("e\u0301\U0001F44D5") << wide << 0 << 0 << false << "";
+    }
+
+    void looksAsALineEditDoes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QSize, size);
+        QFETCH(int, selectFrom);
+        QFETCH(int, selectLength);
+        QFETCH(bool, focused);
+        QFETCH(QString, state);
+        Pair pair(text, size);
+        QVERIFY(pair.Exposed());
+        pair.plain->setEnabled(state != u"disabled");
+        pair.box->setEnabled(state != u"disabled");
+        pair.plain->setReadOnly(state == u"read-only");
+        pair.box->setReadOnly(state == u"read-only");
+        pair.plain->setSelection(selectFrom, selectLength);
+        pair.box->setSelection(selectFrom, selectLength);
+        QVERIFY(Pair::Focus(focused ? pair.plain : pair.plainOther));
+        const QImage plain = Shot(pair.plain);
+        QVERIFY(Pair::Focus(focused ? static_cast<QWidget*>(pair.box) : pair.boxOther));
+        COMPARE_PIXELS(Shot(pair.box), plain);
+    }
+
+    void takesKeysAsALineEditDoes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QList<QKeyCombination>>("keys");
+        using K = QKeyCombination;
+        const auto ctrl = Qt::ControlModifier;
+        const auto shift = Qt::ShiftModifier;
+        QTest::newRow("select all and type") << "5" << 1 << QList<K>{K(ctrl, Qt::Key_A), K(Qt::Key_1), K(Qt::Key_0)};
+        QTest::newRow("backspace and delete") << "12345" << 2
+                                              << QList<K>{K(Qt::Key_Backspace), K(Qt::Key_Delete), K(Qt::Key_9)};
+        QTest::newRow("backspace takes back an accent") << QStringLiteral("e\u0301x") << 2
+                                                        << QList<K>{K(Qt::Key_Backspace)};
+        QTest::newRow("delete takes the whole cluster") << QStringLiteral("e\u0301x") << 0
+                                                        << QList<K>{K(Qt::Key_Delete)};
+        QTest::newRow("a pair of surrogates is one step")
+            << QStringLiteral("1\U0001F44D2") << 0 << QList<K>{K(Qt::Key_Right), K(Qt::Key_Right), K(Qt::Key_Backspace)};
+        QTest::newRow("words forwards") << "(1/7)  $A 100" << 0
+                                        << QList<K>{K(ctrl, Qt::Key_Right), K(ctrl, Qt::Key_Right),
+                                                    K(ctrl, Qt::Key_Right), K(ctrl | shift, Qt::Key_Right)};
+        QTest::newRow("words backwards") << "(1/7)  $A 100" << 13
+                                         << QList<K>{K(ctrl, Qt::Key_Left), K(ctrl, Qt::Key_Left),
+                                                     K(ctrl | shift, Qt::Key_Left)};
+        QTest::newRow("delete words") << "12 34 56" << 4
+                                      << QList<K>{K(ctrl, Qt::Key_Backspace), K(ctrl, Qt::Key_Delete)};
+        QTest::newRow("select to the ends") << "100" << 1 << QList<K>{K(shift, Qt::Key_End), K(shift, Qt::Key_Home)};
+        QTest::newRow("an arrow ends a selection at its side") << "12345" << 1
+                                                               << QList<K>{K(shift, Qt::Key_Right), K(shift, Qt::Key_Right),
+                                                                           K(Qt::Key_Left)};
+        QTest::newRow("home and end") << "100" << 1 << QList<K>{K(Qt::Key_End), K(Qt::Key_4), K(Qt::Key_Home), K(Qt::Key_5)};
+        QTest::newRow("undo typing") << "5" << 1 << QList<K>{K(Qt::Key_1), K(Qt::Key_2), K(ctrl, Qt::Key_Z)};
+        QTest::newRow("undo typing over a selection") << "5" << 1
+                                                      << QList<K>{K(ctrl, Qt::Key_A), K(Qt::Key_1), K(Qt::Key_2),
+                                                                  K(ctrl, Qt::Key_Z)};
+        QTest::newRow("undo backspaces") << "12345" << 5
+                                         << QList<K>{K(Qt::Key_Backspace), K(Qt::Key_Backspace), K(ctrl, Qt::Key_Z)};
+        QTest::newRow("undo and redo") << "5" << 0
+                                       << QList<K>{K(Qt::Key_7), K(ctrl, Qt::Key_Z), K(ctrl | shift, Qt::Key_Z)};
+        QTest::newRow("enter and escape change nothing") << "5" << 1 << QList<K>{K(Qt::Key_Return), K(Qt::Key_Escape)};
+        QTest::newRow("cut and paste") << "123" << 0
+                                       << QList<K>{K(shift, Qt::Key_Right), K(ctrl, Qt::Key_X), K(Qt::Key_End),
+                                                   K(ctrl, Qt::Key_V)};
+    }
+
+    void takesKeysAsALineEditDoes()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, caret);
+        QFETCH(QList<QKeyCombination>, keys);
+        Pair pair(text, QSize(200, 26));
+        QVERIFY(pair.Exposed());
+        QImage shots[2];
+        for (QWidget* widget : {static_cast<QWidget*>(pair.plain), static_cast<QWidget*>(pair.box)}) {
+            QVERIFY(Pair::Focus(widget));
+            widget->setProperty("cursorPosition", caret);
+            for (const QKeyCombination key : keys)
+                QTest::keyClick(widget, key.key(), key.keyboardModifiers());
+            shots[widget == pair.box] = Shot(widget);
+        }
+        QCOMPARE(pair.box->text(), pair.plain->text());
+        QCOMPARE(pair.box->cursorPosition(), pair.plain->cursorPosition());
+        QCOMPARE(pair.box->selectedText(), pair.plain->selectedText());
+        COMPARE_PIXELS(shots[1], shots[0]);
+    }
+
+    void takesClicksAsALineEditDoes_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<double>("at"); // of the width
+        QTest::newRow("a click") << "click" << 0.3;
+        QTest::newRow("a click past the end") << "click" << 0.95;
+        QTest::newRow("a double click on a word") << "double" << 0.4;
+        QTest::newRow("a double click on separators") << "double" << 0.05;
+        QTest::newRow("a drag") << "drag" << 0.6;
+        QTest::newRow("a shift click") << "shift" << 0.5;
+    }
+
+    void takesClicksAsALineEditDoes()
+    {
+        QFETCH(QString, gesture);
+        QFETCH(double, at);
+        Pair pair(QStringLiteral("(1/7)  $A 100"), QSize(200, 26));
+        QVERIFY(pair.Exposed());
+        for (QWidget* widget : {static_cast<QWidget*>(pair.plain), static_cast<QWidget*>(pair.box)}) {
+            QVERIFY(Pair::Focus(widget));
+            widget->setProperty("cursorPosition", 2);
+            const QPoint point(static_cast<int>(widget->width() * at), widget->height() / 2);
+            if (gesture == u"click") {
+                QTest::mouseClick(widget, Qt::LeftButton, {}, point);
+            } else if (gesture == u"double") {
+                QTest::mouseDClick(widget, Qt::LeftButton, {}, point);
+            } else if (gesture == u"drag") {
+                QTest::mousePress(widget, Qt::LeftButton, {}, QPoint(4, point.y()));
+                QTest::mouseMove(widget, point);
+                QTest::mouseRelease(widget, Qt::LeftButton, {}, point);
+            } else {
+                QTest::mouseClick(widget, Qt::LeftButton, Qt::ShiftModifier, point);
+            }
+        }
+        QCOMPARE(pair.box->cursorPosition(), pair.plain->cursorPosition());
+        QCOMPARE(pair.box->selectedText(), pair.plain->selectedText());
+    }
+
+    // With 16 MiB, the box shows exactly what a line edit shows that holds
+    // only the characters in view: at the end after End and after typing,
+    // at the start after Home.
+    void aLongTextShowsWhatALineEditShowsOfItsPart()
+    {
+        const QString text = LongLine(qsizetype{16} << 20);
+        Pair pair(QString(), QSize(200, 26));
+        QVERIFY(pair.Exposed());
+        pair.box->setText(text);
+        QVERIFY(Pair::Focus(pair.box));
+        QTest::keyClick(pair.box, Qt::Key_End);
+        QTest::keyClick(pair.box, Qt::Key_7);
+        QCOMPARE(pair.box->text().size(), text.size() + 1);
+        const int first = pair.box->FirstShown();
+        QVERIFY(first > 0);
+        const QImage box = Shot(pair.box);
+        QVERIFY(Pair::Focus(pair.plain));
+        pair.plain->setText(pair.box->text().mid(first));
+        COMPARE_PIXELS(box, Shot(pair.plain));
+        QVERIFY(Pair::Focus(pair.box));
+        QTest::keyClick(pair.box, Qt::Key_Home);
+        QCOMPARE(pair.box->FirstShown(), 0);
+        pair.plain->setText(text.left(4096));
+        pair.plain->setCursorPosition(0);
+        QVERIFY(Pair::Focus(pair.plain));
+        const QImage plain = Shot(pair.plain);
+        QVERIFY(Pair::Focus(pair.box));
+        COMPARE_PIXELS(Shot(pair.box), plain);
+    }
+
+    // The caret stays in view on every step through a text far longer than
+    // the box, and the text never leaves room empty after its end.
+    void theCaretStaysInView()
+    {
+        Pair pair(LongLine(5000), QSize(120, 26));
+        QVERIFY(pair.Exposed());
+        QVERIFY(Pair::Focus(pair.box));
+        const QRect inside = pair.box->rect().adjusted(2, 0, -2, 0);
+        for (const Qt::Key key : {Qt::Key_Home, Qt::Key_End}) {
+            QTest::keyClick(pair.box, key);
+            QVERIFY(inside.contains(pair.box->cursorRect().center()));
+        }
+        for (int step = 0; step < 300; ++step) {
+            QTest::keyClick(pair.box, Qt::Key_Left, step % 2 ? Qt::ControlModifier : Qt::NoModifier);
+            QVERIFY2(inside.contains(pair.box->cursorRect().center()), qPrintable(QString::number(step)));
+        }
+        // Deleting at the end brings hidden text in from the left: the end
+        // stays at the right edge, within a character.
+        QTest::keyClick(pair.box, Qt::Key_End);
+        const int widest = QFontMetrics(pair.box->font()).maxWidth();
+        for (int step = 0; step < 40; ++step) {
+            QTest::keyClick(pair.box, Qt::Key_Backspace);
+            const QPoint caret = pair.box->cursorRect().center();
+            QVERIFY(inside.contains(caret));
+            QVERIFY2(caret.x() > inside.right() - 2 * widest, qPrintable(QString::number(step)));
+        }
+    }
+};
+
+ORDANEX_QTEST_MAIN(TestEdit)
+#include "test_edit.moc"
