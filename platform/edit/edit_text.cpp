@@ -3,6 +3,8 @@
 
 #include <QTextBoundaryFinder>
 
+#include <utility>
+
 
 namespace platform {
 namespace {
@@ -158,6 +160,17 @@ void EditText::WordAround(int pos, int* start, int* end) const
     *end = std::max(last, *start);
 }
 
+void EditText::Put(int at, int length, const QString& text)
+{
+    // The whole text replaced (all selected and typed over, say, or that
+    // undone) takes the new text as it is, rather than copying a long text
+    // only to drop it.
+    if (at == 0 && length == Length())
+        text_ = text;
+    else
+        text_.replace(at, length, text);
+}
+
 EditChange EditText::Apply(int start, int end, const QString& text, Run run)
 {
     start = Clamped(start);
@@ -170,7 +183,7 @@ EditChange EditText::Apply(int start, int end, const QString& text, Run run)
         return change;
 
     const int caretBefore = caret_, anchorBefore = anchor_;
-    text_.replace(start, end - start, change.inserted);
+    Put(start, end - start, change.inserted);
     caret_ = anchor_ = start + static_cast<int>(change.inserted.size());
 
     // Typing on after what was typed (over a selection or not), or deleting
@@ -180,22 +193,23 @@ EditChange EditText::Apply(int start, int end, const QString& text, Run run)
     Step* last = history_.empty() ? nullptr : &history_.back();
     const bool joins = run != Run::None && run == run_ && last &&
                        ((run == Run::Typing && change.removed.isEmpty() &&
-                         start == last->change.at + last->change.inserted.size()) ||
-                        (run == Run::Deleting && change.inserted.isEmpty() && last->change.inserted.isEmpty() &&
-                         (end == last->change.at || start == last->change.at)));
+                         start == last->at + last->insertedLength) ||
+                        (run == Run::Deleting && change.inserted.isEmpty() && last->insertedLength == 0 &&
+                         (end == last->at || start == last->at)));
+    const int inserted = static_cast<int>(change.inserted.size());
     if (joins) {
         if (run == Run::Typing) {
-            last->change.inserted += change.inserted;
-        } else if (end == last->change.at) {
-            last->change.removed.prepend(change.removed);
-            last->change.at = start;
+            last->insertedLength += inserted;
+        } else if (end == last->at) {
+            last->removed.prepend(change.removed);
+            last->at = start;
         } else {
-            last->change.removed += change.removed;
+            last->removed += change.removed;
         }
         last->caretAfter = caret_;
         last->anchorAfter = anchor_;
     } else {
-        history_.push_back(Step{change, caretBefore, anchorBefore, caret_, anchor_});
+        history_.push_back(Step{start, change.removed, inserted, QString(), caretBefore, anchorBefore, caret_, anchor_});
     }
     done_ = static_cast<int>(history_.size());
     run_ = run;
@@ -247,25 +261,26 @@ EditChange EditText::Undo()
 {
     if (!CanUndo())
         return {};
-    const Step& step = history_[--done_];
-    const int at = step.change.at;
-    text_.replace(at, step.change.inserted.size(), step.change.removed);
+    Step& step = history_[--done_];
+    step.undone = text_.mid(step.at, step.insertedLength);
+    Put(step.at, step.insertedLength, step.removed);
     caret_ = step.caretBefore;
     anchor_ = step.anchorBefore;
     run_ = Run::None;
-    return EditChange{at, step.change.inserted, step.change.removed};
+    return EditChange{step.at, step.undone, step.removed};
 }
 
 EditChange EditText::Redo()
 {
     if (!CanRedo())
         return {};
-    const Step& step = history_[done_++];
-    text_.replace(step.change.at, step.change.removed.size(), step.change.inserted);
+    Step& step = history_[done_++];
+    EditChange change{step.at, step.removed, std::exchange(step.undone, QString())};
+    Put(step.at, static_cast<int>(step.removed.size()), change.inserted);
     caret_ = step.caretAfter;
     anchor_ = step.anchorAfter;
     run_ = Run::None;
-    return step.change;
+    return change;
 }
 
 } // namespace platform

@@ -88,12 +88,22 @@ public:
 
 private:
     enum class Run { None, Typing, Deleting };
+    // A step of the history. It keeps what the step removed, and of what it
+    // inserted only the length while the step is in effect (the text holds
+    // it), so that the history never shares the text's characters and an
+    // edit after a long insertion does not copy them; an undone step keeps
+    // its inserted characters for the redo.
     struct Step {
-        EditChange change;
+        int at;
+        QString removed;
+        int insertedLength;
+        QString undone;
         int caretBefore, anchorBefore;
         int caretAfter, anchorAfter;
     };
     EditChange Apply(int start, int end, const QString& text, Run run);
+    // Replaces length characters at `at` with text.
+    void Put(int at, int length, const QString& text);
     int Clamped(int offset) const { return std::clamp(offset, 0, Length()); }
 
     QString text_;
