@@ -62,8 +62,11 @@ class Program:
                                        Gio.DBusCallFlags.NO_AUTO_START, timeout, None)
         except GLib.Error as error:
             if error.matches(Gio.io_error_quark(), Gio.IOErrorEnum.TIMED_OUT):
-                raise TimeoutError("%s.%s%r on %s: no answer in %d ms"
-                                   % (interface, method, tuple(args), path, timeout))
+                shown = repr(tuple(args))
+                if len(shown) > 300:
+                    shown = shown[:300] + "... (%d characters)" % len(shown)
+                raise TimeoutError("%s.%s%s on %s: no answer in %d ms"
+                                   % (interface, method, shown, path, timeout))
             return error
         return reply.unpack()
 
@@ -446,6 +449,25 @@ class Hostile:
             length = len(p.atspi(self.edit1, "Text", "GetText", "ii", 0, -1)[0])
             if length > 1000:
                 raise AssertionError("the input grew to %d characters" % length)
+
+            # 16 MiB in the input box, as Memo2 copied and pasted there, then
+            # the caret to either end and the characters there: each answered
+            # in time, and the program answering at once after each.
+            long_text = "  (12/97)" * ((16 << 20) // 9)
+            p.atspi(self.edit1, "EditableText", "SetTextContents", "s", long_text)
+            self.alive("16 MiB in the input box")
+            end = len(long_text)
+            for caret in (end, 0, end - 1):
+                p.atspi(self.edit1, "Text", "SetCaretOffset", "i", caret)
+                equal(p.atspi(self.edit1, "Text", "GetCaretOffset")[0], caret, "the caret")
+                p.atspi(self.edit1, "Text", "GetCharacterExtents", "iu", caret, 0)
+                p.atspi(self.edit1, "Text", "GetTextAtOffset", "iu", caret, 1)
+                self.alive("the caret to %d of 16 MiB in the input box" % caret)
+            equal(p.atspi(self.edit1, "Text", "GetText", "ii", end - 9, -1)[0], "  (12/97)",
+                  "the end of the input")
+            p.atspi(self.edit1, "EditableText", "InsertText", "isi", end, "7", 1)
+            p.atspi(self.edit1, "EditableText", "SetTextContents", "s", "5")
+            self.alive("the input box back to 5")
         run.check("each request known to have crashed or stalled the program answers at once",
                   the_known_ones)
 
