@@ -2,8 +2,8 @@
 #include "platform/memo/memo.h"
 
 #include "platform/memo/latin1.h"
+#include "platform/memo/memo_renderer.h"
 #include "platform/memo/memo_scroll_bar.h"
-#include "platform/memo/text_change_event.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QRegion>
 #include <QScrollBar>
-#include <QTextLayout>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -25,16 +24,14 @@
 namespace platform {
 namespace {
 
-// Room between the frame and the text.
-constexpr int LeftMargin = 3;
-constexpr int TopMargin = 1;
-constexpr std::size_t Chunk = MemoLayout::ChunkSize;
+constexpr int LeftMargin = MemoMargins::Left;
+constexpr int TopMargin = MemoMargins::Top;
 // How often a drag held outside the view scrolls it on, in milliseconds.
 constexpr int AutoScrollInterval = 50;
 
 } // namespace
 
-TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent), layout_(font())
+TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent), presenter_(*this, this, font())
 {
     // Both bars are always on, so a new range never shows or hides one; the
     // scroll area would still lay its children out again for it, later,
@@ -52,227 +49,39 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent), layout_(font())
 
 TMemo::~TMemo() = default;
 
-// --- The model and the view catching up with it -----------------------------
+// --- The presenter's view ----------------------------------------------------
 
-void TMemo::Clear()
+MemoViewPlace TMemo::Place() const { return {verticalScrollBar()->value(), horizontalScrollBar()->value()}; }
+
+QRect TMemo::ViewRect() const { return viewport()->rect(); }
+
+void TMemo::ExtentChanged() { UpdateScrollBars(); }
+
+void TMemo::ScrollToStart()
 {
-    TextReplaced();
-    text_.Clear();
-    IndexReplacedText();
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
 }
 
-void TMemo::AddLine(std::string_view line)
+void TMemo::CaretChanged()
 {
-    const std::size_t before = Text().size();
-    text_.AddLine(line);
-    IndexAppendedText(before);
+    EnsureVisible(CaretPosition());
+    viewport()->update();
 }
 
-void TMemo::SetText(std::string text)
-{
-    if (text.size() > text_.Capacity())
-        throw EMemoCapacityError();
-    TextReplaced();
-    text_.SetText(std::move(text));
-    IndexReplacedText();
-}
+void TMemo::Repaint(const QRegion& area) { viewport()->update(area); }
 
-void TMemo::AppendText(std::string_view more)
-{
-    const std::size_t before = Text().size();
-    text_.Append(more);
-    IndexAppendedText(before);
-}
+void TMemo::RepaintAll() { viewport()->update(); }
 
-void TMemo::AppendWhatFits(std::string_view more, const std::vector<std::size_t>& pieceEnds)
-{
-    const std::size_t room = Capacity() - std::min(Capacity(), Text().size());
-    std::size_t fits = 0;
-    for (const std::size_t end : pieceEnds) {
-        if (end > room)
-            break;
-        fits = end;
-    }
-    if (fits > 0)
-        AppendText(more.substr(0, fits));
-    if (fits < more.size())
-        throw EMemoCapacityError();
-}
+bool TMemo::ScreenReadersListen() const { return QAccessible::isActive(); }
 
-void TMemo::EndUpdate()
-{
-    --updateDepth_;
-    Present();
-}
-
-void TMemo::TextReplaced()
-{
-    // What the view last presented, kept until it catches up: a new text
-    // equal to it changes nothing on screen, and screen readers are told only
-    // of the range that differs.
-    if (replaced_)
-        return;
-    const bool allPresented = appendedFrom_ >= Text().size();
-    const std::string_view shown =
-        std::string_view(Text()).substr(0, std::min(appendedFrom_, Text().size()));
-    presentedText_.assign(shown);
-    presentedCaret_ = caret_;
-    // Inside an update, the layout may wait for the new text to be complete
-    // (the rows come line by line): it then indexes the presented copy,
-    // which holds the very characters it was built for. Given the same text
-    // again, it is kept as it is, shaped chunks and all.
-    if (updateDepth_ > 0 && allPresented) {
-        layout_.Retarget(presentedText_);
-        layoutBehind_ = true;
-    }
-}
-
-void TMemo::IndexReplacedText()
-{
-    // Unless it waits for the update to end, the index follows the model at
-    // once, so that whatever is painted is consistent; the view presents
-    // the change when no update is open.
-    if (!layoutBehind_)
-        layout_.Rebuild(Text());
-    caret_.Reset();
-    replaced_ = true;
-    Present();
-}
-
-void TMemo::IndexAppendedText(std::size_t before)
-{
-    if (!layoutBehind_)
-        layout_.Extend(Text());
-    appendedFrom_ = std::min(appendedFrom_, before);
-    Present();
-}
-
-void TMemo::CatchUpLayout() const
-{
-    if (!std::exchange(layoutBehind_, false))
-        return;
-    if (Text() == presentedText_)
-        layout_.Retarget(Text());
-    else
-        layout_.Rebuild(Text());
-}
-
-const MemoLayout& TMemo::Layout() const
-{
-    CatchUpLayout();
-    return layout_;
-}
-
-void TMemo::Tell(const TextChange& change, std::string_view before)
-{
-    if (QAccessible::isActive()) {
-        const std::unique_ptr<QAccessibleEvent> event = TextChangeEvent(this, change, before, Text());
-        QAccessible::updateAccessibility(event.get());
-    }
-}
-
-void TMemo::Present()
-{
-    if (updateDepth_ > 0)
-        return;
-    CatchUpLayout();
-    if (std::exchange(replaced_, false)) {
-        appendedFrom_ = NothingAppended;
-        const std::string before = std::exchange(presentedText_, {});
-        const std::optional<TextChange> change = ChangeBetween(before, Text());
-        if (!change) {
-            // The same text again: the caret, the selection and the view
-            // stay as they were, and nothing is repainted.
-            caret_ = presentedCaret_;
-            return;
-        }
-        // A new text shows from the top left. A view that is there already,
-        // with the caret at the start and nothing selected, stays as it is
-        // but for the rows whose characters in view differ.
-        QScrollBar* vertical = verticalScrollBar();
-        QScrollBar* horizontal = horizontalScrollBar();
-        const bool inPlace = vertical->value() == 0 && horizontal->value() == 0 &&
-                             presentedCaret_.Caret() == 0 && !presentedCaret_.HasSelection();
-        UpdateScrollBars();
-        vertical->setValue(0);
-        horizontal->setValue(0);
-        Tell(*change, before);
-        if (!inPlace)
-            viewport()->update();
-        else if (const QRegion rows = RowsThatDiffer(before); !rows.isEmpty())
-            viewport()->update(rows);
-        return;
-    }
-    if (appendedFrom_ >= Text().size()) {
-        appendedFrom_ = NothingAppended;
-        return;
-    }
-    const std::size_t from = std::exchange(appendedFrom_, NothingAppended);
-    UpdateScrollBars();
-    Tell({from, 0, Text().size() - from}, std::string_view(Text()).substr(0, from));
-    // Only where the new text shows: from the chunk its first character is
-    // in to the end of that row, and the rows of any lines it added.
-    const int line = Layout().LineOf(from);
-    const int top = TopMargin + (line - verticalScrollBar()->value()) * Layout().LineHeight();
-    const double x = LeftMargin - horizontalScrollBar()->value() +
-                     Layout().ChunkX(line, Layout().ColumnOf(line, from) / Chunk);
-    const QRect view = viewport()->rect();
-    QRegion area(QRect(QPoint(static_cast<int>(std::floor(x)) - 1, top),
-                       QPoint(view.right(), top + Layout().LineHeight() - 1)));
-    if (Layout().LineCount() - 1 > line)
-        area += QRect(QPoint(0, top + Layout().LineHeight()), view.bottomRight());
-    area &= view;
-    if (!area.isEmpty())
-        viewport()->update(area);
-}
-
-QRegion TMemo::RowsThatDiffer(std::string_view before) const
-{
-    // The view stands at the top left: row r shows line r of either text
-    // from column 0. A row's pixels can differ only if its characters in
-    // view do, up to the end of the chunk at the view's right edge (x
-    // positions depend only on the characters before them on their line).
-    const MemoLayout& layout = Layout();
-    const int lineHeight = layout.LineHeight();
-    const QRect view = viewport()->rect();
-    const int rows = (view.height() - TopMargin + lineHeight - 1) / lineHeight;
-    const double right = view.width() - LeftMargin;
-    QRegion differ;
-    std::size_t oldStart = 0; // of the old text's line; npos past its last
-    for (int row = 0; row < rows; ++row) {
-        std::string_view oldLine;
-        if (oldStart != std::string_view::npos) {
-            const std::size_t oldEnd = before.find('\n', oldStart);
-            oldLine = before.substr(oldStart, oldEnd == std::string_view::npos ? before.size() - oldStart
-                                                                               : oldEnd - oldStart);
-            oldStart = oldEnd == std::string_view::npos ? std::string_view::npos : oldEnd + 1;
-        }
-        std::string_view newLine;
-        std::size_t shown = Chunk;
-        if (row < layout.LineCount()) {
-            newLine = std::string_view(Text()).substr(layout.LineStart(row), layout.LineLength(row));
-            shown = (layout.ChunkAtX(row, right) + 1) * Chunk;
-        }
-        const std::string_view oldShown = oldLine.substr(0, std::min(shown, oldLine.size()));
-        const std::string_view newShown = newLine.substr(0, std::min(shown, newLine.size()));
-        const std::size_t common = static_cast<std::size_t>(
-            std::mismatch(oldShown.begin(), oldShown.end(), newShown.begin(), newShown.end()).first -
-            oldShown.begin());
-        if (common == oldShown.size() && common == newShown.size())
-            continue;
-        const double x = row < layout.LineCount() ? layout.ChunkX(row, common / Chunk) : 0;
-        const int top = TopMargin + row * lineHeight;
-        differ += QRect(QPoint(LeftMargin + static_cast<int>(std::floor(x)) - 1, top),
-                        QPoint(view.right(), top + lineHeight - 1));
-    }
-    return differ & view;
-}
+void TMemo::TellScreenReaders(QAccessibleEvent& event) { QAccessible::updateAccessibility(&event); }
 
 // --- Geometry -----------------------------------------------------------------
 
 int TMemo::FullyVisibleLines() const
 {
-    return std::max(1, (viewport()->height() - TopMargin) / Layout().LineHeight());
+    return std::max(1, (viewport()->height() - TopMargin) / presenter_.Layout().LineHeight());
 }
 
 void TMemo::UpdateScrollBars()
@@ -283,25 +92,25 @@ void TMemo::UpdateScrollBars()
     vertical->setSingleStep(1);
 
     // The widest line, the margins and room for the caret after the last character.
-    const double contentWidth = std::ceil(Layout().MaxWidth()) + 2 * LeftMargin + 1;
+    const double contentWidth = std::ceil(presenter_.Layout().MaxWidth()) + 2 * LeftMargin + 1;
     QScrollBar* horizontal = horizontalScrollBar();
     const double range = std::max(0.0, contentWidth - viewport()->width());
     horizontal->setRange(0, static_cast<int>(std::min(range, double(INT_MAX))));
     horizontal->setPageStep(viewport()->width());
-    horizontal->setSingleStep(std::max(1, static_cast<int>(Layout().AverageCharWidth() * 2)));
+    horizontal->setSingleStep(std::max(1, static_cast<int>(presenter_.Layout().AverageCharWidth() * 2)));
 }
 
 QRect TMemo::CharacterRect(std::size_t offset) const
 {
     offset = std::min(offset, Text().size());
-    const int line = Layout().LineOf(offset);
-    const std::size_t column = Layout().ColumnOf(line, offset);
-    const double left = Layout().XOfColumn(line, column);
+    const int line = presenter_.Layout().LineOf(offset);
+    const std::size_t column = presenter_.Layout().ColumnOf(line, offset);
+    const double left = presenter_.Layout().XOfColumn(line, column);
     const double right =
-        column < Layout().LineLength(line) ? Layout().XOfColumn(line, column + 1) : left + 1;
+        column < presenter_.Layout().LineLength(line) ? presenter_.Layout().XOfColumn(line, column + 1) : left + 1;
     const int x = LeftMargin + static_cast<int>(std::floor(left)) - horizontalScrollBar()->value();
-    const int y = TopMargin + (line - verticalScrollBar()->value()) * Layout().LineHeight();
-    return QRect(x, y, std::max(1, static_cast<int>(std::ceil(right - left))), Layout().LineHeight());
+    const int y = TopMargin + (line - verticalScrollBar()->value()) * presenter_.Layout().LineHeight();
+    return QRect(x, y, std::max(1, static_cast<int>(std::ceil(right - left))), presenter_.Layout().LineHeight());
 }
 
 QRect TMemo::RangeRect(std::size_t start, std::size_t end) const
@@ -312,10 +121,10 @@ QRect TMemo::RangeRect(std::size_t start, std::size_t end) const
     // On each line the characters stand left to right: the first and the
     // last of the range there bound it.
     QRect rect;
-    const int last = Layout().LineOf(end - 1);
-    for (int line = Layout().LineOf(start); line <= last; ++line) {
-        const std::size_t lineStart = Layout().LineStart(line);
-        const std::size_t lineEnd = lineStart + Layout().LineLength(line); // its break, if any
+    const int last = presenter_.Layout().LineOf(end - 1);
+    for (int line = presenter_.Layout().LineOf(start); line <= last; ++line) {
+        const std::size_t lineStart = presenter_.Layout().LineStart(line);
+        const std::size_t lineEnd = lineStart + presenter_.Layout().LineLength(line); // its break, if any
         rect |= CharacterRect(std::max(start, lineStart)) | CharacterRect(std::min(end - 1, lineEnd));
     }
     return rect;
@@ -325,12 +134,12 @@ double TMemo::DisplayLineRoom() const
 {
     // A view not laid out yet still reads in lines a person can take.
     constexpr int LeastCharacters = 20;
-    return std::max<double>(viewport()->width() - 2 * LeftMargin, LeastCharacters * Layout().AverageCharWidth());
+    return std::max<double>(viewport()->width() - 2 * LeftMargin, LeastCharacters * presenter_.Layout().AverageCharWidth());
 }
 
 TextSpan TMemo::DisplayLineHolding(std::size_t offset) const
 {
-    const MemoLayout& layout = Layout();
+    const MemoLayout& layout = presenter_.Layout();
     const int line = layout.LineOf(offset);
     const std::size_t start = layout.LineStart(line);
     const std::size_t length = layout.LineLength(line);
@@ -346,23 +155,23 @@ std::size_t TMemo::OffsetAt(QPoint point) const
 {
     // Rows above the view (a drag held there) count as negative.
     const int row =
-        static_cast<int>(std::floor(double(point.y() - TopMargin) / Layout().LineHeight())) +
+        static_cast<int>(std::floor(double(point.y() - TopMargin) / presenter_.Layout().LineHeight())) +
         verticalScrollBar()->value();
     const int line = std::clamp(row, 0, LineCount() - 1);
     const double x = point.x() - LeftMargin + horizontalScrollBar()->value();
-    return Layout().LineStart(line) + Layout().ColumnAtX(line, x);
+    return presenter_.Layout().LineStart(line) + presenter_.Layout().ColumnAtX(line, x);
 }
 
 void TMemo::EnsureVisible(std::size_t offset)
 {
-    const int line = Layout().LineOf(std::min(offset, Text().size()));
+    const int line = presenter_.Layout().LineOf(std::min(offset, Text().size()));
     QScrollBar* vertical = verticalScrollBar();
     if (line < vertical->value())
         vertical->setValue(line);
     else if (line >= vertical->value() + FullyVisibleLines())
         vertical->setValue(line - FullyVisibleLines() + 1);
 
-    const double x = Layout().XOfColumn(line, Layout().ColumnOf(line, offset)) + LeftMargin;
+    const double x = presenter_.Layout().XOfColumn(line, presenter_.Layout().ColumnOf(line, offset)) + LeftMargin;
     QScrollBar* horizontal = horizontalScrollBar();
     const int width = viewport()->width();
     if (x < horizontal->value() + LeftMargin)
@@ -377,59 +186,16 @@ void TMemo::paintEvent(QPaintEvent* event)
 {
     // Shaped text depends on the scale it was shaped for.
     if (viewport()->devicePixelRatioF() != shapedForScale_) {
-        layout_.DropShapedText();
+        presenter_.DropShapedText();
         shapedForScale_ = viewport()->devicePixelRatioF();
     }
     QPainter painter(viewport());
     const QPalette& colours = palette();
     painter.setPen(colours.color(QPalette::Text));
-
-    const int lineHeight = Layout().LineHeight();
-    const int first = verticalScrollBar()->value();
-    const QRect area = event->rect();
-    const int firstPainted = first + std::max(0, (area.top() - TopMargin) / lineHeight);
-    const int last = std::min(LineCount() - 1, first + (area.bottom() - TopMargin) / lineHeight);
-    const int scrollX = horizontalScrollBar()->value();
-    // The line's x at the left and right edges of what is painted.
-    const double left = scrollX - LeftMargin + area.left();
-    const double right = scrollX - LeftMargin + area.right() + 1;
-    const std::size_t selectionStart = SelectionStart();
-    const std::size_t selectionEnd = std::min(SelectionEnd(), Text().size());
-    const bool caretShown = hasFocus();
-    const int caretLine = Layout().LineOf(CaretPosition());
-
-    for (int line = firstPainted; line <= last; ++line) {
-        const std::size_t length = Layout().LineLength(line);
-        const std::size_t firstChunk = Layout().ChunkAtX(line, left);
-        const std::size_t lastChunk =
-            std::min(Layout().ChunkAtX(line, right), length == 0 ? 0 : (length - 1) / Chunk);
-        const double top = TopMargin + (line - first) * lineHeight;
-        const std::size_t lineStart = Layout().LineStart(line);
-        for (std::size_t chunk = firstChunk; chunk <= lastChunk; ++chunk) {
-            const std::size_t chunkStart = lineStart + chunk * Chunk;
-            const std::size_t chunkEnd = lineStart + std::min(length, (chunk + 1) * Chunk);
-            QList<QTextLayout::FormatRange> selection;
-            const std::size_t selectedFrom = std::max(selectionStart, chunkStart);
-            const std::size_t selectedTo = std::min(selectionEnd, chunkEnd);
-            if (selectedFrom < selectedTo) {
-                QTextLayout::FormatRange range;
-                range.start = static_cast<int>(selectedFrom - chunkStart);
-                range.length = static_cast<int>(selectedTo - selectedFrom);
-                range.format.setBackground(colours.highlight());
-                range.format.setForeground(colours.highlightedText());
-                selection.append(range);
-            }
-            const QTextLayout& shaped = Layout().ChunkLayout(line, chunk);
-            const QPointF origin(LeftMargin + Layout().ChunkX(line, chunk) - scrollX, top);
-            shaped.draw(&painter, origin, selection);
-            // The caret, in the chunk it stands in (the last for the line's end).
-            if (caretShown && caretLine == line) {
-                const std::size_t column = Layout().ColumnOf(line, CaretPosition());
-                if (column >= chunk * Chunk && (column < (chunk + 1) * Chunk || chunk == lastChunk))
-                    shaped.drawCursor(&painter, origin, static_cast<int>(column - chunk * Chunk), 1);
-            }
-        }
-    }
+    MemoMarks marks{SelectionStart(), std::min(SelectionEnd(), Text().size()), std::nullopt};
+    if (hasFocus())
+        marks.caret = CaretPosition();
+    MemoRenderer(presenter_.Layout()).PaintRows(painter, colours, Place(), marks, event->rect());
 }
 
 // --- Caret and selection --------------------------------------------------------
@@ -441,45 +207,14 @@ QString TMemo::SelectedText() const
     return Latin1(std::string_view(Text()).substr(start, end - start));
 }
 
-void TMemo::SetSelection(std::size_t anchor, std::size_t caret)
-{
-    const std::size_t before = CaretPosition();
-    const bool hadSelection = caret_.HasSelection();
-    caret_.Select(anchor, caret, Text().size());
-    CaretMoved(before, hadSelection);
-}
+void TMemo::SetSelection(std::size_t anchor, std::size_t caret) { presenter_.SetSelection(anchor, caret); }
 
 void TMemo::SelectAll() { SetSelection(0, Text().size()); }
 
 void TMemo::Copy() const
 {
-    if (caret_.HasSelection())
+    if (presenter_.Caret().HasSelection())
         QApplication::clipboard()->setText(SelectedText());
-}
-
-void TMemo::MoveCaret(std::size_t to, bool select)
-{
-    const std::size_t before = CaretPosition();
-    const bool hadSelection = caret_.HasSelection();
-    caret_.MoveTo(to, Text().size(), select);
-    CaretMoved(before, hadSelection);
-}
-
-void TMemo::CaretMoved(std::size_t before, bool hadSelection)
-{
-    EnsureVisible(CaretPosition());
-    viewport()->update();
-    if (QAccessible::isActive()) {
-        if (CaretPosition() != before) {
-            QAccessibleTextCursorEvent moved(this, static_cast<int>(CaretPosition()));
-            QAccessible::updateAccessibility(&moved);
-        }
-        if (hadSelection || caret_.HasSelection()) {
-            QAccessibleTextSelectionEvent selected(this, static_cast<int>(SelectionStart()),
-                                                   static_cast<int>(SelectionEnd()));
-            QAccessible::updateAccessibility(&selected);
-        }
-    }
 }
 
 // --- Keyboard -----------------------------------------------------------------
@@ -490,12 +225,8 @@ void TMemo::keyPressEvent(QKeyEvent* event)
         Copy();
         return;
     }
-    const std::size_t before = CaretPosition();
-    const bool hadSelection = caret_.HasSelection();
-    if (caret_.ApplyKey(*event, Text(), layout_, FullyVisibleLines())) {
-        CaretMoved(before, hadSelection);
+    if (presenter_.ApplyKey(*event, FullyVisibleLines()))
         return;
-    }
     // Typing, Enter and the rest change nothing here; Tab moves the focus on.
     event->ignore();
 }
@@ -544,7 +275,7 @@ void TMemo::mouseReleaseEvent(QMouseEvent* event)
         selecting_ = false;
         autoScroll_.stop();
         QClipboard* clipboard = QApplication::clipboard();
-        if (clipboard->supportsSelection() && caret_.HasSelection())
+        if (clipboard->supportsSelection() && presenter_.Caret().HasSelection())
             clipboard->setText(SelectedText(), QClipboard::Selection);
     }
 }
@@ -563,7 +294,7 @@ std::unique_ptr<QMenu> TMemo::CreateContextMenu()
     auto menu = std::make_unique<QMenu>();
     QAction* copy = menu->addAction(tr("&Copy"), this, &TMemo::Copy);
     copy->setShortcut(QKeySequence::Copy);
-    copy->setEnabled(caret_.HasSelection());
+    copy->setEnabled(presenter_.Caret().HasSelection());
     menu->addSeparator();
     QAction* selectAll = menu->addAction(tr("Select All"), this, &TMemo::SelectAll);
     selectAll->setShortcut(QKeySequence::SelectAll);
@@ -616,14 +347,9 @@ void TMemo::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
-        layout_.DropShapedText();
-    if (event->type() == QEvent::FontChange) {
-        layoutBehind_ = false;
-        layout_.SetFont(font());
-        layout_.Rebuild(Text());
-        UpdateScrollBars();
-        viewport()->update();
-    }
+        presenter_.DropShapedText();
+    if (event->type() == QEvent::FontChange)
+        presenter_.SetFont(font());
 }
 
 void TMemo::scrollContentsBy(int, int) { viewport()->update(); }

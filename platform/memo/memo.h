@@ -1,34 +1,32 @@
 // SPDX-License-Identifier: MIT
-// A read-only multi-line memo: a MemoText model and a view of it that lays
-// out and paints only what is visible, however long the text and its lines
-// grow. The user can focus it, move the caret, select with mouse and
-// keyboard, copy and scroll; only the program changes the text. The view
-// handles events and paints; where characters stand is MemoLayout's, where
-// the caret goes CaretModel's, what screen readers get MemoAccessible's.
+// A read-only multi-line memo: the widget. It takes the user's input
+// (keys, mouse, wheel, menu), holds the focus, and owns the geometry: the
+// scroll bars, where a character stands in the viewport and which one a
+// point is on. What the text is and what the view and screen readers are
+// shown of it after a change is the presenter's (MemoPresenter); how rows
+// look, the renderer's (MemoRenderer); where the caret goes, CaretModel's;
+// what screen readers can ask, MemoAccessible's.
 #pragma once
 
-#include "platform/memo/caret_model.h"
-#include "platform/memo/memo_layout.h"
-#include "platform/memo/memo_text.h"
-#include "platform/memo/text_change.h"
+#include "platform/memo/memo_presenter.h"
 #include "platform/memo/text_units.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
-#include <QRegion>
 #include <QString>
 
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QMenu;
 
 namespace platform {
 
-class TMemo : public QAbstractScrollArea {
+class TMemo : public QAbstractScrollArea, private MemoPresenter::View {
     Q_OBJECT
 
 public:
@@ -37,34 +35,37 @@ public:
 
     // The model's operations. The view catches up after each one, or once
     // at the end of a BeginUpdate / EndUpdate bracket.
-    void Clear();
-    void AddLine(std::string_view line);
-    const std::string& Text() const { return text_.Text(); }
+    void Clear() { presenter_.Clear(); }
+    void AddLine(std::string_view line) { presenter_.AddLine(line); }
+    const std::string& Text() const { return presenter_.Text(); }
     // Throws EMemoCapacityError past the capacity; the text stays as it was.
-    void SetText(std::string text);
+    void SetText(std::string text) { presenter_.SetText(std::move(text)); }
     // SetText(Text() + more), at the cost of `more` alone.
-    void AppendText(std::string_view more);
+    void AppendText(std::string_view more) { presenter_.AppendText(more); }
     // Appends the pieces of more, which end at the offsets pieceEnds (rising,
     // the last at more's end), in order for as long as each fits the
     // capacity; after the first that does not fit, nothing more, and
     // EMemoCapacityError is thrown, the memo keeping what fitted. The same
     // as appending them one by one, at the cost of one append.
-    void AppendWhatFits(std::string_view more, const std::vector<std::size_t>& pieceEnds);
+    void AppendWhatFits(std::string_view more, const std::vector<std::size_t>& pieceEnds)
+    {
+        presenter_.AppendWhatFits(more, pieceEnds);
+    }
 
-    std::size_t Capacity() const { return text_.Capacity(); }
-    void SetCapacity(std::size_t capacity) { text_.SetCapacity(capacity); }
+    std::size_t Capacity() const { return presenter_.Capacity(); }
+    void SetCapacity(std::size_t capacity) { presenter_.SetCapacity(capacity); }
 
-    void BeginUpdate() { ++updateDepth_; }
-    void EndUpdate();
+    void BeginUpdate() { presenter_.BeginUpdate(); }
+    void EndUpdate() { presenter_.EndUpdate(); }
 
     // Lines, counting the (possibly empty) one after the last line break.
-    int LineCount() const { return Layout().LineCount(); }
+    int LineCount() const { return presenter_.Layout().LineCount(); }
 
     // Caret and selection, as offsets into the text; the selection runs
     // between the anchor and the caret.
-    std::size_t CaretPosition() const { return caret_.Caret(); }
-    std::size_t SelectionStart() const { return caret_.SelectionStart(); }
-    std::size_t SelectionEnd() const { return caret_.SelectionEnd(); }
+    std::size_t CaretPosition() const { return presenter_.Caret().Caret(); }
+    std::size_t SelectionStart() const { return presenter_.Caret().SelectionStart(); }
+    std::size_t SelectionEnd() const { return presenter_.Caret().SelectionEnd(); }
     QString SelectedText() const;
     void SetSelection(std::size_t anchor, std::size_t caret);
     void SelectAll();
@@ -74,7 +75,7 @@ public:
 
     // Forgets the shaped text kept for painting, so that the next paint
     // shapes afresh (the paint check paints that way).
-    void DropShapedText() const { layout_.DropShapedText(); }
+    void DropShapedText() const { presenter_.DropShapedText(); }
 
     // Geometry in the viewport's coordinates.
     QRect CharacterRect(std::size_t offset) const;
@@ -108,43 +109,23 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    void TextReplaced();
-    void IndexReplacedText();
-    void IndexAppendedText(std::size_t before);
-    // The layout of the text as it is now, brought up to date first if it
-    // waited for an update to end.
-    const MemoLayout& Layout() const;
-    void CatchUpLayout() const;
-    // The rows of a view at the top left whose characters in view differ
-    // between the text before and the text now.
-    QRegion RowsThatDiffer(std::string_view before) const;
-    // Tells screen readers of a change from the text before.
-    void Tell(const TextChange& change, std::string_view before);
-    // Brings scroll bars, screen and screen readers up to date with the text.
-    void Present();
-    void UpdateScrollBars();
-    // Moves the caret as the model does, then scrolls it into view, repaints
-    // and tells screen readers.
-    void MoveCaret(std::size_t to, bool select);
-    void CaretMoved(std::size_t before, bool hadSelection);
+    // The presenter's view.
+    MemoViewPlace Place() const override;
+    QRect ViewRect() const override;
+    void ExtentChanged() override;
+    void ScrollToStart() override;
+    void CaretChanged() override;
+    void Repaint(const QRegion& area) override;
+    void RepaintAll() override;
+    bool ScreenReadersListen() const override;
+    void TellScreenReaders(QAccessibleEvent& event) override;
 
+    void MoveCaret(std::size_t to, bool select) { presenter_.MoveCaret(to, select); }
+    // Both scroll bars, from the text's extent and the viewport's size.
+    void UpdateScrollBars();
     int FullyVisibleLines() const;
 
-    MemoText text_;
-    // Laid out from the text; it may follow the text late (see TextReplaced).
-    mutable MemoLayout layout_;
-    mutable bool layoutBehind_ = false;
-    CaretModel caret_;
-    int updateDepth_ = 0;
-    // What changed since the view last presented the text.
-    static constexpr std::size_t NothingAppended = std::string::npos;
-    bool replaced_ = false;
-    std::size_t appendedFrom_ = NothingAppended;
-    // The text and caret the view last presented, while a replacement waits
-    // to be presented.
-    std::string presentedText_;
-    CaretModel presentedCaret_;
-
+    MemoPresenter presenter_;
     bool selecting_ = false;
     double shapedForScale_ = 0;
     // While a drag selection is held outside the view, the view keeps
