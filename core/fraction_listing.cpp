@@ -31,8 +31,10 @@ struct Half {
     char text[8];
     std::size_t length;
 };
-constexpr auto Halves(bool numerator)
+enum class HalfOf { Numerator, Denominator };
+constexpr auto HalvesOf(HalfOf which)
 {
+    const bool numerator = which == HalfOf::Numerator;
     std::array<Half, MaxDenominator + 1> table{};
     for (int value = 0; value <= MaxDenominator; ++value) {
         Half& half = table[value];
@@ -50,8 +52,8 @@ constexpr auto Halves(bool numerator)
     }
     return table;
 }
-constexpr auto NumeratorHalves = Halves(true);
-constexpr auto DenominatorHalves = Halves(false);
+constexpr auto NumeratorHalves = HalvesOf(HalfOf::Numerator);
+constexpr auto DenominatorHalves = HalvesOf(HalfOf::Denominator);
 
 // Puts "(n/d)" at out, for n and d from 0 to MaxDenominator, with a row's
 // blanks after it, and returns where the text ends (before the blanks). Both

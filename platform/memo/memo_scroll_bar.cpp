@@ -14,17 +14,17 @@ MemoScrollBar::MemoScrollBar(Qt::Orientation orientation, QWidget* parent)
 {
 }
 
-MemoScrollBar::Look MemoScrollBar::CurrentLook() const
+MemoScrollBar::DrawnState MemoScrollBar::CurrentDrawnState() const
 {
     QStyleOptionSlider option;
     initStyleOption(&option);
-    Look look;
-    look.thumb = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
-    look.state = option.state;
-    look.empty = option.minimum == option.maximum;
-    look.atMinimum = option.sliderValue == option.minimum;
-    look.atMaximum = option.sliderValue == option.maximum;
-    return look;
+    DrawnState drawn;
+    drawn.thumb = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+    drawn.state = option.state;
+    drawn.empty = option.minimum == option.maximum;
+    drawn.atMinimum = option.sliderValue == option.minimum;
+    drawn.atMaximum = option.sliderValue == option.maximum;
+    return drawn;
 }
 
 void MemoScrollBar::sliderChange(SliderChange change)
@@ -32,7 +32,7 @@ void MemoScrollBar::sliderChange(SliderChange change)
     // A value change always repaints; a new range or step repaints only
     // when it moves the thumb or changes what the bar shows. An update
     // already asked for paints the bar as it is now anyway.
-    if (change != SliderValueChange && painted_ && *painted_ == CurrentLook())
+    if (change != SliderValueChange && painted_ && *painted_ == CurrentDrawnState())
         return;
     QScrollBar::sliderChange(change);
 }
@@ -40,7 +40,7 @@ void MemoScrollBar::sliderChange(SliderChange change)
 void MemoScrollBar::paintEvent(QPaintEvent* event)
 {
     QScrollBar::paintEvent(event);
-    painted_ = CurrentLook();
+    painted_ = CurrentDrawnState();
 }
 
 bool TakeMemoScrollBars(QAbstractScrollArea* area, const char* relayoutSlot)

@@ -29,21 +29,21 @@ private:
     // What the style draws from: where the thumb stands, the state, and
     // whether there is anywhere to scroll and whether the value stands at
     // an end (styles grey out the arrows there).
-    struct Look {
+    struct DrawnState {
         QRect thumb;
         QStyle::State state;
         bool empty = false;
         bool atMinimum = false;
         bool atMaximum = false;
-        bool operator==(const Look& other) const
+        bool operator==(const DrawnState& other) const
         {
             return thumb == other.thumb && state == other.state && empty == other.empty &&
                    atMinimum == other.atMinimum && atMaximum == other.atMaximum;
         }
     };
-    Look CurrentLook() const;
+    DrawnState CurrentDrawnState() const;
 
-    std::optional<Look> painted_;
+    std::optional<DrawnState> painted_;
 };
 
 // Gives a scroll area with both bars always on MemoScrollBars, and stops it
