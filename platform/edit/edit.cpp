@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QStyleHints>
 #include <QStyleOptionFrame>
+#include <QTextCharFormat>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -318,9 +319,11 @@ std::unique_ptr<QTextLayout> TEdit::LayOut(int start, int end) const
     return LayOutString(Displayed(text_.Text().mid(start, end - start)));
 }
 
-std::unique_ptr<QTextLayout> TEdit::LayOutString(const QString& shown) const
+std::unique_ptr<QTextLayout> TEdit::LayOutString(const QString& shown,
+                                                 const QList<QTextLayout::FormatRange>& formats) const
 {
     auto layout = std::make_unique<QTextLayout>(shown, font());
+    layout->setFormats(formats);
     layout->setCacheEnabled(true);
     QTextOption option = layout->textOption();
     option.setTextDirection(layoutDirection());
@@ -353,7 +356,16 @@ const TEdit::Shown& TEdit::InView() const
             shown->preeditLength = static_cast<int>(preedit_.size());
             laidOut.insert(caret - first_, preedit_);
         }
-        shown->layout = LayOutString(laidOut);
+        // The unfinished text in the formats the input method gives it (an
+        // underline, most often), as a line edit shows it.
+        QList<QTextLayout::FormatRange> formats;
+        if (shown->preeditAt >= 0) {
+            for (QTextLayout::FormatRange format : preeditFormats_) {
+                format.start += shown->preeditAt - first_;
+                formats.append(format);
+            }
+        }
+        shown->layout = LayOutString(laidOut, formats);
         if (shown->end == length || shown->Width() > room || stretch >= StretchCap)
             break;
     }
@@ -502,16 +514,9 @@ void TEdit::paintEvent(QPaintEvent*)
         selection.format.setForeground(palette.brush(QPalette::HighlightedText));
         formats.append(selection);
     }
-    if (shown.preeditAt >= 0) {
-        QTextLayout::FormatRange preedit;
-        preedit.start = shown.preeditAt - shown.start;
-        preedit.length = shown.preeditLength;
-        preedit.format.setFontUnderline(true);
-        formats.append(preedit);
-    }
     shown.layout->draw(&painter, topLeft, formats, contents);
 
-    if (hasFocus() && caretOn_ && !readOnly_) {
+    if (hasFocus() && caretOn_ && !readOnly_ && !(shown.preeditAt >= 0 && preeditCaretHidden_)) {
         int at = shown.ToLayout(std::clamp(text_.Caret(), shown.start, shown.end));
         if (shown.preeditAt >= 0)
             at += preeditCaret_;
@@ -676,9 +681,20 @@ void TEdit::inputMethodEvent(QInputMethodEvent* event)
     }
     preedit_ = event->preeditString();
     preeditCaret_ = static_cast<int>(preedit_.size());
+    preeditCaretHidden_ = false;
+    preeditFormats_.clear();
+    const int preeditLength = static_cast<int>(preedit_.size());
     for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
-        if (attribute.type == QInputMethodEvent::Cursor)
-            preeditCaret_ = std::clamp(attribute.start, 0, static_cast<int>(preedit_.size()));
+        if (attribute.type == QInputMethodEvent::Cursor) {
+            preeditCaret_ = std::clamp(attribute.start, 0, preeditLength);
+            preeditCaretHidden_ = attribute.length == 0;
+        } else if (attribute.type == QInputMethodEvent::TextFormat) {
+            const QTextCharFormat format = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
+            const int start = std::clamp(attribute.start, 0, preeditLength);
+            const int end = std::clamp(attribute.start + attribute.length, start, preeditLength);
+            if (format.isValid() && end > start)
+                preeditFormats_.append(QTextLayout::FormatRange{start, end - start, format});
+        }
     }
     Relayout();
     CaretMoved(caretBefore, anchorBefore);

@@ -12,14 +12,15 @@
 #include "platform/edit/edit_text.h"
 
 #include <QBasicTimer>
+#include <QList>
 #include <QString>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <memory>
 
 class QMenu;
 class QStyleOptionFrame;
-class QTextLayout;
 
 namespace platform {
 
@@ -125,7 +126,8 @@ private:
     int Room() const;
     // A stretch of the text laid out on its own, as the box would show it.
     std::unique_ptr<QTextLayout> LayOut(int start, int end) const;
-    std::unique_ptr<QTextLayout> LayOutString(const QString& shown) const;
+    std::unique_ptr<QTextLayout> LayOutString(const QString& shown,
+                                              const QList<QTextLayout::FormatRange>& formats = {}) const;
     // The first character to show so that the text up to `to` ends just
     // inside the right edge.
     int FirstShowingUpTo(int to) const;
@@ -148,6 +150,9 @@ private:
     mutable std::unique_ptr<Shown> shown_;
     QString preedit_;
     int preeditCaret_ = 0;
+    bool preeditCaretHidden_ = false;
+    // Where in the unfinished text which formats apply.
+    QList<QTextLayout::FormatRange> preeditFormats_;
 
     QBasicTimer blink_;
     bool caretOn_ = false;

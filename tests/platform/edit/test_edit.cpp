@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QStyleHints>
+#include <QTextCharFormat>
 #include <QtTest>
 
 #include <memory>
@@ -252,6 +253,41 @@ private slots:
         }
         QCOMPARE(pair.box->cursorPosition(), pair.plain->cursorPosition());
         QCOMPARE(pair.box->selectedText(), pair.plain->selectedText());
+    }
+
+    // An input method composing: the unfinished text shown at the caret in
+    // its formats, then committed, as in a line edit.
+    void composesAsALineEditDoes_data()
+    {
+        QTest::addColumn<bool>("caretShown");
+        QTest::newRow("the caret in the composition") << true;
+        QTest::newRow("the caret hidden") << false;
+    }
+
+    void composesAsALineEditDoes()
+    {
+        QFETCH(bool, caretShown);
+        Pair pair(QStringLiteral("12"), QSize(200, 26));
+        QVERIFY(pair.Exposed());
+        QImage composing[2];
+        for (QWidget* widget : {static_cast<QWidget*>(pair.plain), static_cast<QWidget*>(pair.box)}) {
+            QVERIFY(Pair::Focus(widget));
+            widget->setProperty("cursorPosition", 1);
+            QTextCharFormat underlined;
+            underlined.setFontUnderline(true);
+            const QList<QInputMethodEvent::Attribute> attributes{
+                {QInputMethodEvent::TextFormat, 0, 3, underlined},
+                {QInputMethodEvent::Cursor, 2, caretShown ? 1 : 0, QVariant()}};
+            QInputMethodEvent preedit(QStringLiteral("abc"), attributes);
+            QApplication::sendEvent(widget, &preedit);
+            composing[widget == pair.box] = Shot(widget);
+            QInputMethodEvent commit(QString(), {});
+            commit.setCommitString(QStringLiteral("xy"));
+            QApplication::sendEvent(widget, &commit);
+        }
+        COMPARE_PIXELS(composing[1], composing[0]);
+        QCOMPARE(pair.box->text(), pair.plain->text());
+        QCOMPARE(pair.box->cursorPosition(), pair.plain->cursorPosition());
     }
 
     // With 16 MiB, the box shows exactly what a line edit shows that holds
