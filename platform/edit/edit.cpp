@@ -4,12 +4,15 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -105,6 +108,7 @@ TEdit::TEdit(const QString& text, QWidget* parent) : QWidget(parent), text_(text
     setMouseTracking(true);
     setCursor(Qt::IBeamCursor);
     setAttribute(Qt::WA_MacShowFocusRect);
+    setAcceptDrops(true);
 }
 
 TEdit::~TEdit() = default;
@@ -830,6 +834,34 @@ std::unique_ptr<QMenu> TEdit::CreateContextMenu()
 void TEdit::contextMenuEvent(QContextMenuEvent* event)
 {
     CreateContextMenu()->exec(event->globalPos());
+}
+
+// Text dragged here from elsewhere goes in where it is dropped, as typed.
+void TEdit::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!readOnly_ && event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void TEdit::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (readOnly_ || !event->mimeData()->hasText()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+void TEdit::dropEvent(QDropEvent* event)
+{
+    if (readOnly_ || !event->mimeData()->hasText()) {
+        event->ignore();
+        return;
+    }
+    MoveCaret(cursorPositionAt(event->position().toPoint()), false);
+    insert(event->mimeData()->text());
+    event->acceptProposedAction();
+    setFocus(Qt::MouseFocusReason);
 }
 
 // --- Housekeeping ------------------------------------------------------------------

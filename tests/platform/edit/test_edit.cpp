@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QStyleHints>
 #include <QTextCharFormat>
 #include <QtTest>
@@ -286,6 +287,27 @@ private slots:
             QApplication::sendEvent(widget, &commit);
         }
         COMPARE_PIXELS(composing[1], composing[0]);
+        QCOMPARE(pair.box->text(), pair.plain->text());
+        QCOMPARE(pair.box->cursorPosition(), pair.plain->cursorPosition());
+    }
+
+    // Text dropped on the box goes in where it falls, as in a line edit.
+    void takesADropAsALineEditDoes()
+    {
+        Pair pair(QStringLiteral("(1/7)  100"), QSize(200, 26));
+        QVERIFY(pair.Exposed());
+        for (QWidget* widget : {static_cast<QWidget*>(pair.plain), static_cast<QWidget*>(pair.box)}) {
+            QMimeData data;
+            data.setText(QStringLiteral("42"));
+            const QPointF at(widget->width() * 0.2, widget->height() / 2.0);
+            QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(widget, &enter);
+            QVERIFY(enter.isAccepted());
+            QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(widget, &move);
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(widget, &drop);
+        }
         QCOMPARE(pair.box->text(), pair.plain->text());
         QCOMPARE(pair.box->cursorPosition(), pair.plain->cursorPosition());
     }
