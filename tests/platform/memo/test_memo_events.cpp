@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The accessibility events a memo sends, and the form's count, caught as Qt hands them to the
-// platform. Qt sends them only with accessibility on, which needs a real
+// The accessibility events a memo and the input box send, and the form's
+// count, caught as Qt hands them to the platform. Qt sends them only with accessibility on, which needs a real
 // display: ctest runs this on an Xvfb of its own (scripts/on-xvfb.sh).
 #include "platform/announcer.h"
 #include "platform/edit/edit.h"
@@ -28,6 +28,8 @@ struct Told {
 };
 
 std::vector<Told> Events;
+// Where caret and selection events put the caret.
+std::vector<int> CaretEvents;
 
 void Catch(QAccessibleEvent* event)
 {
@@ -47,6 +49,12 @@ void Catch(QAccessibleEvent* event)
         Events.push_back({e->type(), e->changePosition(), e->textRemoved(), e->textInserted()});
         break;
     }
+    case QAccessible::TextCaretMoved:
+        CaretEvents.push_back(static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition());
+        break;
+    case QAccessible::TextSelectionChanged:
+        CaretEvents.push_back(static_cast<QAccessibleTextSelectionEvent*>(event)->cursorPosition());
+        break;
     case QAccessible::ObjectShow:
         if (auto* announcer = qobject_cast<platform::TAnnouncer*>(event->object()))
             Events.push_back({event->type(), 0, {}, announcer->accessibleName()});
@@ -102,6 +110,56 @@ private slots:
         QCOMPARE(Events[0].type, QAccessible::TextInserted);
         QCOMPARE(Events[0].position, 7);
         QCOMPARE(Events[0].inserted, QStringLiteral("  (1/3)"));
+    }
+
+    // A screen reader keeps its copy of the input box's text from the
+    // events: replayed on the text before, they give the text after every
+    // key, and the last caret event names where the caret is.
+    void theInputBoxsEventsReplayToItsText_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("keys"); // typed; '<' Backspace, '>' Delete, '*' Ctrl+A, '^' Home, '$' End, 'z' Ctrl+Z
+        QTest::newRow("typing after the start text") << "5" << "$0";
+        QTest::newRow("select all and type") << "5" << "*100";
+        QTest::newRow("backspaces and deletes") << "12345" << "$<<^>9";
+        QTest::newRow("undo of typing over a selection") << "7" << "*42z";
+    }
+
+    void theInputBoxsEventsReplayToItsText()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, keys);
+        QWidget window;
+        auto* box = new platform::TEdit(start, &window);
+        window.resize(200, 40);
+        box->setGeometry(4, 4, 150, 26);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setFocus(Qt::MouseFocusReason);
+        QVERIFY(QTest::qWaitFor([box] { return box->hasFocus(); }));
+        QString copy = box->text();
+        for (const QChar key : keys) {
+            Events.clear();
+            CaretEvents.clear();
+            switch (key.unicode()) {
+            case '<': QTest::keyClick(box, Qt::Key_Backspace); break;
+            case '>': QTest::keyClick(box, Qt::Key_Delete); break;
+            case '*': QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier); break;
+            case '^': QTest::keyClick(box, Qt::Key_Home); break;
+            case '$': QTest::keyClick(box, Qt::Key_End); break;
+            case 'z': QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier); break;
+            default: QTest::keyClicks(box, QString(key));
+            }
+            for (const Told& told : Events) {
+                if (told.type == QAccessible::ObjectShow)
+                    continue;
+                QCOMPARE(copy.mid(told.position, told.removed.size()), told.removed);
+                copy.replace(told.position, told.removed.size(), told.inserted);
+            }
+            QCOMPARE(copy, box->text());
+            if (!CaretEvents.empty())
+                QCOMPARE(CaretEvents.back(), box->cursorPosition());
+        }
     }
 
     // Rows given again inside an update: the same rows tell nothing, other
