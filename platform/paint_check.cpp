@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/paint_check.h"
 
+#include "platform/edit/edit.h"
 #include "platform/memo/memo.h"
 
 #include <QBackingStore>
@@ -62,6 +63,8 @@ void CheckPaintCycle(QWidget* window)
 
     for (TMemo* memo : window->findChildren<TMemo*>())
         memo->DropShapedText();
+    for (TEdit* edit : window->findChildren<TEdit*>())
+        edit->DropShapedText();
     QImage fresh(shown.size(), shown.format());
     fresh.setDevicePixelRatio(scale);
     fresh.fill(Qt::transparent);

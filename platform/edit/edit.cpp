@@ -422,6 +422,8 @@ void TEdit::KeepCaretShown()
     }
 }
 
+void TEdit::DropShapedText() const { shown_.reset(); }
+
 void TEdit::Relayout()
 {
     shown_.reset();
@@ -490,6 +492,11 @@ int TEdit::cursorPositionAt(const QPoint& point) const
 
 void TEdit::paintEvent(QPaintEvent*)
 {
+    // Laid-out text depends on the scale it was laid out for.
+    if (devicePixelRatioF() != shapedForScale_) {
+        shown_.reset();
+        shapedForScale_ = devicePixelRatioF();
+    }
     QPainter painter(this);
     const QPalette& palette = this->palette();
     QStyleOptionFrame panel;

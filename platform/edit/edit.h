@@ -83,6 +83,9 @@ public:
     QRectF CharacterRect(int offset) const;
     // The first character shown.
     int FirstShown() const { return first_; }
+    // Forgets the text laid out for painting, so that the next paint lays
+    // it out afresh (the paint check paints that way).
+    void DropShapedText() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -151,6 +154,7 @@ private:
     bool readOnly_ = false;
     int first_ = 0;
     mutable std::unique_ptr<Shown> shown_;
+    double shapedForScale_ = 0;
     QString preedit_;
     int preeditCaret_ = 0;
     bool preeditCaretHidden_ = false;
