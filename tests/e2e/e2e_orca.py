@@ -251,12 +251,14 @@ def orca_checks(run, w, speech, program):
         length = memo2.characterCount
         per_click = len(expected_line(100))
         clicks = 0
+        # Every click says the same count, and Orca may speak the last one
+        # before the clicks are seen to end: heard since the first click.
+        speech.set_mark()
         while length < LONG_LINE:
             w.button1.queryAction().doAction(0)
             wait_for(lambda: memo2.characterCount == length + per_click, 10, "click %d" % clicks)
             length += per_click
             clicks += 1
-        speech.set_mark()
         speech.wait_for(["%d Rational numbers found" % expected_count(100)])
         print("      %d clicks, Memo2 holds %d characters" % (clicks, length))
         for keys, stop in (("Tab", stops[2]), ("Tab", stops[3]), ("Tab", stops[0])):
