@@ -69,6 +69,65 @@ bool IsTyped(const QKeyEvent* event)
     return c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate();
 }
 
+// Where a key that moves the caret takes it, and whether it selects on the
+// way. From the caret, also with a selection, as a line edit on this
+// desktop moves.
+enum class Target { Start, End, NextCharacter, PreviousCharacter, NextWord, PreviousWord };
+struct CaretKey {
+    QKeySequence::StandardKey key;
+    Target target;
+    bool select;
+};
+constexpr CaretKey CaretKeys[] = {
+    {QKeySequence::MoveToStartOfLine, Target::Start, false},
+    {QKeySequence::MoveToStartOfBlock, Target::Start, false},
+    {QKeySequence::MoveToEndOfLine, Target::End, false},
+    {QKeySequence::MoveToEndOfBlock, Target::End, false},
+    {QKeySequence::SelectStartOfLine, Target::Start, true},
+    {QKeySequence::SelectStartOfBlock, Target::Start, true},
+    {QKeySequence::SelectEndOfLine, Target::End, true},
+    {QKeySequence::SelectEndOfBlock, Target::End, true},
+    {QKeySequence::MoveToNextChar, Target::NextCharacter, false},
+    {QKeySequence::MoveToPreviousChar, Target::PreviousCharacter, false},
+    {QKeySequence::SelectNextChar, Target::NextCharacter, true},
+    {QKeySequence::SelectPreviousChar, Target::PreviousCharacter, true},
+    {QKeySequence::MoveToNextWord, Target::NextWord, false},
+    {QKeySequence::MoveToPreviousWord, Target::PreviousWord, false},
+    {QKeySequence::SelectNextWord, Target::NextWord, true},
+    {QKeySequence::SelectPreviousWord, Target::PreviousWord, true},
+};
+
+// The keys that delete, and what each deletes.
+struct DeleteKey {
+    QKeySequence::StandardKey key;
+    EditChange (EditText::*step)();
+};
+constexpr DeleteKey DeleteKeys[] = {
+    {QKeySequence::DeleteStartOfWord, &EditText::DeleteWordBefore},
+    {QKeySequence::DeleteEndOfWord, &EditText::DeleteWordAfter},
+    {QKeySequence::Delete, &EditText::Delete},
+};
+
+// The box's other commands, matched before the keys above (Shift+Delete
+// is Cut before it is a deletion).
+constexpr QKeySequence::StandardKey CommandKeys[] = {
+    QKeySequence::Undo, QKeySequence::Redo, QKeySequence::SelectAll,
+    QKeySequence::Copy, QKeySequence::Paste, QKeySequence::Cut,
+};
+
+bool IsBackspace(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Backspace &&
+           (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier;
+}
+
+// Home and End without modifiers, where the desktop's key bindings leave
+// them out.
+bool IsPlainHomeOrEnd(const QKeyEvent* event)
+{
+    return (event->key() == Qt::Key_Home || event->key() == Qt::Key_End) && event->modifiers() == Qt::NoModifier;
+}
+
 } // namespace
 
 // The stretch of text in view, laid out: characters [start, end) of the
@@ -113,22 +172,34 @@ TEdit::TEdit(const QString& text, QWidget* parent) : QWidget(parent), text_(text
 
 TEdit::~TEdit() = default;
 
+template <typename Step>
+void TEdit::Edit(Step step, bool byUser)
+{
+    const int caretBefore = text_.Caret(), anchorBefore = text_.Anchor();
+    Changed(step(), byUser);
+    CaretMoved(caretBefore, anchorBefore);
+}
+
+template <typename Step>
+void TEdit::Select(Step step)
+{
+    const int caretBefore = text_.Caret(), anchorBefore = text_.Anchor();
+    step();
+    CaretMoved(caretBefore, anchorBefore);
+}
+
 // --- The text --------------------------------------------------------------------
 
 void TEdit::setText(const QString& text)
 {
     if (text == text_.Text())
         return;
-    const int caretBefore = text_.Caret(), anchorBefore = text_.Anchor();
-    Changed(text_.SetText(text), false);
-    CaretMoved(caretBefore, anchorBefore);
+    Edit([&] { return text_.SetText(text); }, false);
 }
 
 void TEdit::clear()
 {
-    const int caretBefore = text_.Caret(), anchorBefore = text_.Anchor();
-    Changed(text_.Replace(0, text_.Length(), QString()), false);
-    CaretMoved(caretBefore, anchorBefore);
+    Edit([&] { return text_.Replace(0, text_.Length(), QString()); }, false);
 }
 
 void TEdit::setMaxLength(int maxLength)
@@ -157,9 +228,7 @@ void TEdit::setCursorPosition(int position) { MoveCaret(position, false); }
 
 void TEdit::setSelection(int start, int length)
 {
-    const int caretBefore = text_.Caret(), anchorBefore = text_.Anchor();
-    text_.SetSelection(start, start + length);
-    CaretMoved(caretBefore, anchorBefore);
+    Select([&] { text_.SetSelection(start, start + length); });
 }
 
 void TEdit::selectAll() { setSelection(0, text_.Length()); }
@@ -170,18 +239,14 @@ void TEdit::undo()
 {
     if (readOnly_)
         return;
-    const int caretBefore = text_.Caret(), anchorBefore = text_.Anchor();
-    Changed(text_.Undo(), true);
-    CaretMoved(caretBefore, anchorBefore);
+    Edit([&] { return text_.Undo(); }, true);
 }
 
 void TEdit::redo()
 {
     if (readOnly_)
         return;
-    const int caretBefore = text_.Caret(), anchorBefore = text_.Anchor();
-    Changed(text_.Redo(), true);
-    CaretMoved(caretBefore, anchorBefore);
+    Edit([&] { return text_.Redo(); }, true);
 }
 
 void TEdit::cut()
@@ -189,9 +254,7 @@ void TEdit::cut()
     if (readOnly_ || !text_.HasSelection())
         return;
     copy();
-    const int caretBefore = text_.Caret(), anchorBefore = text_.Anchor();
-    Changed(text_.RemoveSelection(), true);
-    CaretMoved(caretBefore, anchorBefore);
+    Edit([&] { return text_.RemoveSelection(); }, true);
 }
 
 void TEdit::copy() const
@@ -211,21 +274,17 @@ void TEdit::insert(const QString& text)
 {
     if (readOnly_)
         return;
-    const int caretBefore = text_.Caret(), anchorBefore = text_.Anchor();
+    // A step of its own, not joined to any typing around it.
     text_.EndEditRun();
-    const EditChange change = text_.Insert(text);
+    Edit([&] { return text_.Insert(text); }, true);
     text_.EndEditRun();
-    Changed(change, true);
-    CaretMoved(caretBefore, anchorBefore);
 }
 
 void TEdit::Replace(int start, int end, const QString& text)
 {
     if (readOnly_)
         return;
-    const int caretBefore = text_.Caret(), anchorBefore = text_.Anchor();
-    Changed(text_.Replace(start, end, text), true);
-    CaretMoved(caretBefore, anchorBefore);
+    Edit([&] { return text_.Replace(start, end, text); }, true);
 }
 
 void TEdit::Changed(const EditChange& change, bool byUser)
@@ -274,9 +333,7 @@ void TEdit::CaretMoved(int caretBefore, int anchorBefore)
 
 void TEdit::MoveCaret(int to, bool select)
 {
-    const int caretBefore = text_.Caret(), anchorBefore = text_.Anchor();
-    text_.MoveCaret(to, select);
-    CaretMoved(caretBefore, anchorBefore);
+    Select([&] { text_.MoveCaret(to, select); });
 }
 
 void TEdit::CopyToSelection() const
@@ -300,23 +357,23 @@ void TEdit::initStyleOption(QStyleOptionFrame* option) const
     option->features = QStyleOptionFrame::None;
 }
 
-QRect TEdit::LineRect() const
+QRect TEdit::TextArea() const
 {
     QStyleOptionFrame panel;
     initStyleOption(&panel);
-    const QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+    return style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+}
+
+QRect TEdit::LineRect() const
+{
+    const QRect r = TextArea();
     const QTextLine line = InView().layout->lineAt(0);
     const int height = std::max(fontMetrics().height(), static_cast<int>(std::lround(line.ascent() + line.descent())));
     const int top = r.y() + (r.height() - height + 1) / 2;
     return QRect(r.x() + HorizontalMargin, top, r.width() - 2 * HorizontalMargin, height);
 }
 
-int TEdit::Room() const
-{
-    QStyleOptionFrame panel;
-    initStyleOption(&panel);
-    return style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).width() - 2 * HorizontalMargin;
-}
+int TEdit::Room() const { return TextArea().width() - 2 * HorizontalMargin; }
 
 std::unique_ptr<QTextLayout> TEdit::LayOut(int start, int end) const
 {
@@ -502,7 +559,7 @@ void TEdit::paintEvent(QPaintEvent*)
     QStyleOptionFrame panel;
     initStyleOption(&panel);
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
-    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+    const QRect contents = TextArea();
     painter.setClipRect(contents);
 
     const QRect lineRect = LineRect();
@@ -565,21 +622,12 @@ bool TEdit::event(QEvent* event)
     if (event->type() == QEvent::ShortcutOverride) {
         // The keys the box takes itself are not the window's shortcuts.
         auto* key = static_cast<QKeyEvent*>(event);
-        static constexpr QKeySequence::StandardKey Taken[] = {
-            QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo,
-            QKeySequence::Redo, QKeySequence::SelectAll, QKeySequence::MoveToNextChar,
-            QKeySequence::MoveToPreviousChar, QKeySequence::MoveToNextWord,
-            QKeySequence::MoveToPreviousWord, QKeySequence::MoveToStartOfLine,
-            QKeySequence::MoveToEndOfLine, QKeySequence::MoveToStartOfBlock,
-            QKeySequence::MoveToEndOfBlock, QKeySequence::SelectNextChar,
-            QKeySequence::SelectPreviousChar, QKeySequence::SelectNextWord,
-            QKeySequence::SelectPreviousWord, QKeySequence::SelectStartOfLine,
-            QKeySequence::SelectEndOfLine, QKeySequence::SelectStartOfBlock,
-            QKeySequence::SelectEndOfBlock, QKeySequence::Delete, QKeySequence::DeleteStartOfWord,
-            QKeySequence::DeleteEndOfWord, QKeySequence::Backspace};
-        const bool taken = std::any_of(std::begin(Taken), std::end(Taken),
+        const auto matches = [key](const auto& entry) { return key->matches(entry.key); };
+        const bool taken = std::any_of(std::begin(CaretKeys), std::end(CaretKeys), matches) ||
+                           std::any_of(std::begin(DeleteKeys), std::end(DeleteKeys), matches) ||
+                           std::any_of(std::begin(CommandKeys), std::end(CommandKeys),
                                        [key](QKeySequence::StandardKey k) { return key->matches(k); }) ||
-                           IsTyped(key) || key->key() == Qt::Key_Home || key->key() == Qt::Key_End;
+                           IsBackspace(key) || IsPlainHomeOrEnd(key) || IsTyped(key);
         if (taken) {
             key->accept();
             return true;
@@ -590,87 +638,58 @@ bool TEdit::event(QEvent* event)
 
 void TEdit::keyPressEvent(QKeyEvent* event)
 {
-    const int caret = text_.Caret();
-    const int length = text_.Length();
-    const auto edit = [this](EditChange (EditText::*step)()) {
-        if (readOnly_)
-            return;
-        const int caretBefore = text_.Caret(), anchorBefore = text_.Anchor();
-        Changed((text_.*step)(), true);
-        CaretMoved(caretBefore, anchorBefore);
-    };
-    bool selecting = false;
-
+    bool command = true;
     if (event->matches(QKeySequence::Undo)) {
         undo();
     } else if (event->matches(QKeySequence::Redo)) {
         redo();
     } else if (event->matches(QKeySequence::SelectAll)) {
         selectAll();
-        selecting = true;
+        CopyToSelection();
     } else if (event->matches(QKeySequence::Copy)) {
         copy();
     } else if (event->matches(QKeySequence::Paste)) {
         paste();
     } else if (event->matches(QKeySequence::Cut)) {
         cut();
-    } else if (event->matches(QKeySequence::MoveToStartOfLine) || event->matches(QKeySequence::MoveToStartOfBlock)) {
-        MoveCaret(0, false);
-    } else if (event->matches(QKeySequence::MoveToEndOfLine) || event->matches(QKeySequence::MoveToEndOfBlock)) {
-        MoveCaret(length, false);
-    } else if (event->matches(QKeySequence::SelectStartOfLine) || event->matches(QKeySequence::SelectStartOfBlock)) {
-        MoveCaret(0, true);
-        selecting = true;
-    } else if (event->matches(QKeySequence::SelectEndOfLine) || event->matches(QKeySequence::SelectEndOfBlock)) {
-        MoveCaret(length, true);
-        selecting = true;
-    } else if (event->matches(QKeySequence::MoveToNextChar)) {
-        // From the caret, also with a selection, as a line edit on this
-        // desktop moves.
-        MoveCaret(text_.NextCharacter(caret), false);
-    } else if (event->matches(QKeySequence::MoveToPreviousChar)) {
-        MoveCaret(text_.PreviousCharacter(caret), false);
-    } else if (event->matches(QKeySequence::SelectNextChar)) {
-        MoveCaret(text_.NextCharacter(caret), true);
-        selecting = true;
-    } else if (event->matches(QKeySequence::SelectPreviousChar)) {
-        MoveCaret(text_.PreviousCharacter(caret), true);
-        selecting = true;
-    } else if (event->matches(QKeySequence::MoveToNextWord)) {
-        MoveCaret(text_.NextWord(caret), false);
-    } else if (event->matches(QKeySequence::MoveToPreviousWord)) {
-        MoveCaret(text_.PreviousWord(caret), false);
-    } else if (event->matches(QKeySequence::SelectNextWord)) {
-        MoveCaret(text_.NextWord(caret), true);
-        selecting = true;
-    } else if (event->matches(QKeySequence::SelectPreviousWord)) {
-        MoveCaret(text_.PreviousWord(caret), true);
-        selecting = true;
-    } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
-        edit(&EditText::DeleteWordBefore);
-    } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
-        edit(&EditText::DeleteWordAfter);
-    } else if (event->matches(QKeySequence::Delete)) {
-        edit(&EditText::Delete);
-    } else if (event->key() == Qt::Key_Backspace &&
-               (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier) {
-        edit(&EditText::Backspace);
-    } else if (event->key() == Qt::Key_Home && event->modifiers() == Qt::NoModifier) {
-        MoveCaret(0, false);
-    } else if (event->key() == Qt::Key_End && event->modifiers() == Qt::NoModifier) {
-        MoveCaret(length, false);
+    } else {
+        command = false;
+    }
+    if (command)
+        return;
+    const int caret = text_.Caret();
+    for (const CaretKey& key : CaretKeys) {
+        if (!event->matches(key.key))
+            continue;
+        const int to = key.target == Target::Start               ? 0
+                       : key.target == Target::End               ? text_.Length()
+                       : key.target == Target::NextCharacter     ? text_.NextCharacter(caret)
+                       : key.target == Target::PreviousCharacter ? text_.PreviousCharacter(caret)
+                       : key.target == Target::NextWord          ? text_.NextWord(caret)
+                                                                 : text_.PreviousWord(caret);
+        MoveCaret(to, key.select);
+        if (key.select)
+            CopyToSelection();
+        return;
+    }
+    for (const DeleteKey& key : DeleteKeys) {
+        if (event->matches(key.key)) {
+            if (!readOnly_)
+                Edit([&] { return (text_.*key.step)(); }, true);
+            return;
+        }
+    }
+    if (IsBackspace(event)) {
+        if (!readOnly_)
+            Edit([&] { return text_.Backspace(); }, true);
+    } else if (IsPlainHomeOrEnd(event)) {
+        MoveCaret(event->key() == Qt::Key_Home ? 0 : text_.Length(), false);
     } else if (IsTyped(event) && !readOnly_) {
-        const int caretBefore = text_.Caret(), anchorBefore = text_.Anchor();
-        Changed(text_.Insert(event->text()), true);
-        CaretMoved(caretBefore, anchorBefore);
+        Edit([&] { return text_.Insert(event->text()); }, true);
     } else {
         // Enter, Escape and the rest are the window's.
         event->ignore();
-        return;
     }
-    if (selecting)
-        CopyToSelection();
-    event->accept();
 }
 
 void TEdit::inputMethodEvent(QInputMethodEvent* event)
@@ -793,9 +812,7 @@ void TEdit::mouseDoubleClickEvent(QMouseEvent* event)
     const QPoint point = event->position().toPoint();
     int start = 0, end = 0;
     text_.WordAround(cursorPositionAt(point), &start, &end);
-    const int caretBefore = text_.Caret(), anchorBefore = text_.Anchor();
-    text_.SetSelection(start, end);
-    CaretMoved(caretBefore, anchorBefore);
+    setSelection(start, end - start);
     CopyToSelection();
     tripleClick_.start(QApplication::doubleClickInterval(), this);
     tripleClickPoint_ = point;
@@ -825,11 +842,7 @@ std::unique_ptr<QMenu> TEdit::CreateContextMenu()
     action = menu->addAction(tr("&Paste"), this, &TEdit::paste);
     action->setShortcut(QKeySequence::Paste);
     action->setEnabled(writable && !QGuiApplication::clipboard()->text().isEmpty());
-    action = menu->addAction(tr("Delete"), this, [this] {
-        const int caretBefore = text_.Caret(), anchorBefore = text_.Anchor();
-        Changed(text_.RemoveSelection(), true);
-        CaretMoved(caretBefore, anchorBefore);
-    });
+    action = menu->addAction(tr("Delete"), this, [this] { Edit([this] { return text_.RemoveSelection(); }, true); });
     action->setEnabled(writable && selected);
     menu->addSeparator();
     action = menu->addAction(tr("Select All"), this, &TEdit::selectAll);

@@ -121,6 +121,8 @@ protected:
 
 private:
     void initStyleOption(QStyleOptionFrame* option) const;
+    // Inside the frame, as the style puts a line edit's contents.
+    QRect TextArea() const;
     // The rectangle the text line stands in, as a line edit places it.
     QRect LineRect() const;
 
@@ -142,6 +144,13 @@ private:
     void KeepCaretShown();
     void Relayout();
 
+    // One change of the text, made by step on the model (which returns what
+    // changed), or one move of the caret or the selection: the view, the
+    // signals and screen readers brought up to date after it.
+    template <typename Step>
+    void Edit(Step step, bool byUser);
+    template <typename Step>
+    void Select(Step step);
     // After every change the user or the program makes: the view, the
     // signals and the screen readers brought up to date.
     void Changed(const EditChange& change, bool byUser);

@@ -132,7 +132,9 @@ const MemoLayout& MemoPresenter::Layout() const
 
 void MemoPresenter::SetFont(const QFont& font)
 {
-    CatchUpLayout();
+    // Laid out afresh from the model, which the presented copy waits for no
+    // longer.
+    layoutBehind_ = false;
     layout_.SetFont(font);
     layout_.Rebuild(Text());
     view_.ExtentChanged();

@@ -13,6 +13,7 @@
 #include <QTextCharFormat>
 #include <QtTest>
 
+#include <array>
 #include <memory>
 
 using platform::TEdit;
@@ -48,6 +49,9 @@ struct Pair {
         plain->setGeometry(QRect(QPoint(4, 4), size));
         box->setGeometry(QRect(QPoint(4, 4), size));
     }
+
+    // The line edit, then the box: the same steps are taken on each.
+    std::array<QWidget*, 2> Both() const { return {plain, box}; }
 
     bool Exposed()
     {
@@ -205,7 +209,7 @@ private slots:
         Pair pair(text, QSize(200, 26));
         QVERIFY(pair.Exposed());
         QImage shots[2];
-        for (QWidget* widget : {static_cast<QWidget*>(pair.plain), static_cast<QWidget*>(pair.box)}) {
+        for (QWidget* widget : pair.Both()) {
             QVERIFY(Pair::Focus(widget));
             widget->setProperty("cursorPosition", caret);
             for (const QKeyCombination key : keys)
@@ -236,7 +240,7 @@ private slots:
         QFETCH(double, at);
         Pair pair(QStringLiteral("(1/7)  $A 100"), QSize(200, 26));
         QVERIFY(pair.Exposed());
-        for (QWidget* widget : {static_cast<QWidget*>(pair.plain), static_cast<QWidget*>(pair.box)}) {
+        for (QWidget* widget : pair.Both()) {
             QVERIFY(Pair::Focus(widget));
             widget->setProperty("cursorPosition", 2);
             const QPoint point(static_cast<int>(widget->width() * at), widget->height() / 2);
@@ -271,7 +275,7 @@ private slots:
         Pair pair(QStringLiteral("12"), QSize(200, 26));
         QVERIFY(pair.Exposed());
         QImage composing[2];
-        for (QWidget* widget : {static_cast<QWidget*>(pair.plain), static_cast<QWidget*>(pair.box)}) {
+        for (QWidget* widget : pair.Both()) {
             QVERIFY(Pair::Focus(widget));
             widget->setProperty("cursorPosition", 1);
             QTextCharFormat underlined;
@@ -296,7 +300,7 @@ private slots:
     {
         Pair pair(QStringLiteral("(1/7)  100"), QSize(200, 26));
         QVERIFY(pair.Exposed());
-        for (QWidget* widget : {static_cast<QWidget*>(pair.plain), static_cast<QWidget*>(pair.box)}) {
+        for (QWidget* widget : pair.Both()) {
             QMimeData data;
             data.setText(QStringLiteral("42"));
             const QPointF at(widget->width() * 0.2, widget->height() / 2.0);

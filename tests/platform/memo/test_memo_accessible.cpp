@@ -34,6 +34,18 @@ using whole_line::TopMargin;
 
 double ColumnX(const std::string& line, std::size_t column) { return whole_line::ColumnXs(line)[column]; }
 
+// A memo in the test font, 300 x 120, on screen with text.
+bool Shown(TMemo& memo, const std::string& text)
+{
+    memo.setFont(MemoFont());
+    memo.resize(300, 120);
+    memo.show();
+    if (!QTest::qWaitForWindowExposed(&memo))
+        return false;
+    memo.SetText(text);
+    return true;
+}
+
 } // namespace
 
 class TestMemoAccessible : public QObject {
@@ -70,11 +82,7 @@ private slots:
             text += row + "\n";
         }
         TMemo memo;
-        memo.setFont(MemoFont());
-        memo.resize(300, 120);
-        memo.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&memo));
-        memo.SetText(text);
+        QVERIFY(Shown(memo, text));
         memo.horizontalScrollBar()->setValue(scrollX);
         memo.verticalScrollBar()->setValue(firstLine);
         QCOMPARE(memo.horizontalScrollBar()->value(), scrollX);
@@ -134,11 +142,7 @@ private slots:
         if (QByteArray(QTest::currentDataTag()).startsWith("the whole"))
             end = std::numeric_limits<int>::max();
         TMemo memo;
-        memo.setFont(MemoFont());
-        memo.resize(300, 120);
-        memo.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&memo));
-        memo.SetText(text);
+        QVERIFY(Shown(memo, text));
         memo.horizontalScrollBar()->setValue(40);
         memo.verticalScrollBar()->setValue(2);
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&memo);
