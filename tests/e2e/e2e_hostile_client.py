@@ -77,6 +77,11 @@ class Program:
         return result
 
 
+def resident_kib(pid):
+    with open("/proc/%d/status" % pid) as status:
+        return int(re.search(r"VmRSS:\s+(\d+)", status.read()).group(1))
+
+
 def a11y_bus():
     reply = Gio.bus_get_sync(Gio.BusType.SESSION, None).call_sync(
         "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None, None,
@@ -470,6 +475,102 @@ class Hostile:
             self.alive("the input box back to 5")
         run.check("each request known to have crashed or stalled the program answers at once",
                   the_known_ones)
+        run.check("every text request on every object, the message's too, at every boundary "
+                  "and offset from -3 to 3 past the end, answers at once and grows nothing",
+                  self.every_text_request)
+
+    # --- Every text request, in order ---------------------------------------
+
+    def every_text_request(self):
+        """Each object that offers a text or an editable text, the message's
+        objects included: every request at every boundary, at the offsets
+        around both ends of its text and at the ends of the integers."""
+        self.click("100")
+        self.check_memos()
+        self.swept = sum(self.sweep(path, self.declared[path][0]) for path in self.objects)
+        self.program.atspi(self.edit1, "EditableText", "SetTextContents", "s", "101")
+        self.program.atspi(self.button1, "Action", "DoAction", "i", 0)
+        dialog = wait_for(self.dialog, 5, "the message for 101")
+        # (Qt's labels and buttons offer no text interface of their own; the
+        # message is swept all the same, should one of its objects offer one.)
+        inside = [dialog] + list(self.walk(dialog))
+        swept = sum(self.sweep(path, declared_methods(self.program, path)[0]) for path in inside)
+        print("      %d of the window's objects and %d of the message's %d offer a text"
+              % (self.swept, swept, len(inside)))
+        ok = [c for c in self.walk(dialog)
+              if self.program.atspi(c, "Accessible", "GetRoleName")[0] == "push button"][0]
+        self.program.atspi(ok, "Action", "DoAction", "i", 0)
+        wait_for(lambda: self.dialog() is None, 5, "the message to close")
+        self.check_memos()
+
+    def sweep(self, path, methods):
+        """Sends the object every text request in order; returns how many
+        of its interfaces were text ones."""
+        declared = {(m.interface[len(ATSPI):], m.name): m for m in methods}
+        kinds = {interface for interface, _ in declared}
+        if not kinds & {"Text", "EditableText"}:
+            return 0
+        p = self.program
+        count = p.call(path, PROPERTIES, "Get", "ss", (ATSPI + "Text", "CharacterCount"))
+        count = 0 if isinstance(count, GLib.Error) else count[0]
+        huge = [-2 ** 31, 2 ** 31 - 1]
+        offsets = sorted(set(range(-3, 4)) | set(range(count - 3, count + 4))) + huge
+        requests = []
+        for offset in offsets:
+            for boundary in range(7):
+                for name in ("GetTextAtOffset", "GetTextBeforeOffset", "GetTextAfterOffset"):
+                    requests.append(("Text", name, (offset, boundary)))
+            for granularity in range(5):
+                requests.append(("Text", "GetStringAtOffset", (offset, granularity)))
+            requests += [("Text", "GetCharacterAtOffset", (offset,)),
+                         ("Text", "GetCharacterExtents", (offset, 0)),
+                         ("Text", "GetAttributeRun", (offset, True)),
+                         ("Text", "GetText", (offset, -1)),
+                         ("Text", "GetText", (-3, offset)),
+                         ("Text", "GetRangeExtents", (-3, offset, 0))]
+        before = resident_kib(self.process.pid)
+        # (From the far end down: an edit that padded the text to its offset
+        # would pad it by one character at a time going up.)
+        for offset in reversed(offsets):
+            for length in (-3, 0, 1, 2 ** 31 - 1):
+                requests.append(("EditableText", "InsertText", (offset, "7", length)))
+            requests += [("EditableText", "PasteText", (offset,)),
+                         ("EditableText", "CopyText", (-3, offset)),
+                         ("EditableText", "CutText", (offset, 2 ** 31 - 1)),
+                         ("EditableText", "DeleteText", (offset, 2 ** 31 - 1)),
+                         ("Text", "SetCaretOffset", (offset,)),
+                         ("Text", "AddSelection", (-3, offset)),
+                         ("Text", "SetSelection", (0, offset, -3)),
+                         ("Text", "RemoveSelection", (offset,))]
+        def length():
+            return len(p.atspi(path, "Text", "GetText", "ii", 0, -1)[0])
+
+        # What a paste may put in: at most what was copied from this text.
+        if ("EditableText", "CopyText") in declared:
+            p.call(path, ATSPI + "EditableText", "CopyText", "ii", (0, 1))
+        copied = 1
+        for interface, name, args in requests:
+            method = declared.get((interface, name))
+            if method is None:
+                continue
+            self.current = "%s.%s%r on %s" % (interface, name, args, path)
+            if interface == "EditableText":
+                was = length()
+            answer = p.call(path, method.interface, name, method.signature, args)
+            self.agrees(path, method, args, method.signature, answer)
+            if interface == "EditableText":
+                now = length()
+                if name in ("CopyText", "CutText"):
+                    copied = max(copied, was)
+                allowed = {"InsertText": 1, "PasteText": copied}.get(name, 0)
+                if now > was + allowed:
+                    raise AssertionError("%s: the text grew from %d to %d characters"
+                                         % (self.current, was, now))
+        self.alive("every text request on " + path)
+        grown = resident_kib(self.process.pid) - before
+        if grown > 64 << 10:
+            raise AssertionError("the program grew by %d KiB under the edits of %s" % (grown, path))
+        return 1
 
 
 if __name__ == "__main__":
