@@ -6,6 +6,7 @@
 // following every change. Where characters stand is worked out here from
 // one layout of each whole line; ctest runs it at scale 1 and 2.
 #include "platform/memo/memo.h"
+#include "platform/memo/memo_layout.h"
 #include "platform/paint_check.h"
 #include "tests/platform/memo/whole_line.h"
 #include "tests/paint_settled.h"
@@ -27,6 +28,7 @@
 #include <string>
 #include <vector>
 
+using platform::MemoLayout;
 using platform::TMemo;
 
 namespace {
@@ -394,6 +396,7 @@ private slots:
         QTest::addColumn<QString>("after");
         QTest::addColumn<int>("firstRow"); // repainted, -1 for none
         QTest::addColumn<int>("lastRow");  // 99: to the last row in view
+        QTest::addColumn<int>("edgeColumn"); // the view's right edge in this column of line 0, or -1
 
         QString rows;
         for (int n = 1; n <= 12; ++n)
@@ -410,12 +413,28 @@ private slots:
         QString belowChanged = below;
         belowChanged.replace(QStringLiteral("(9/9)"), QStringLiteral("(8/9)"));
 
-        QTest::newRow("one row changes") << rows << changed << 3 << 3;
-        QTest::newRow("a row changes at its end") << rows << changedAtItsEnd << 4 << 4;
-        QTest::newRow("a row goes, the rows after it move up") << rows << removed << 2 << 99;
-        QTest::newRow("the text gets shorter") << rows << rows.left(rows.indexOf('\n') + 1) << 1 << 11;
-        QTest::newRow("a change far right of the view") << farRight << farRightChanged << -1 << -1;
-        QTest::newRow("a change below the view") << below << belowChanged << -1 << -1;
+        QString lastChanged = rows;
+        lastChanged.replace(QStringLiteral("(2/4)\n"), QStringLiteral("(2/4]\n"));
+        QString grown = rows;
+        grown.replace(QStringLiteral("(3/5)\n"), QStringLiteral("(3/5)7\n"));
+        QString shortened = rows;
+        shortened.replace(QStringLiteral("(3/5)\n"), QStringLiteral("(3/5\n"));
+        // The last column of the first chunk half in view at the right edge.
+        const QString wide = QString(200, u'8') + u'\n' + rows;
+        QString wideChanged = wide;
+        wideChanged[MemoLayout::ChunkSize - 1] = u'3';
+
+        QTest::newRow("one row changes") << rows << changed << 3 << 3 << -1;
+        QTest::newRow("a row changes at its end") << rows << changedAtItsEnd << 4 << 4 << -1;
+        QTest::newRow("a row's last character changes") << rows << lastChanged << 1 << 1 << -1;
+        QTest::newRow("a row grows by a character") << rows << grown << 2 << 2 << -1;
+        QTest::newRow("a row loses its last character") << rows << shortened << 2 << 2 << -1;
+        QTest::newRow("a change in the last column of a chunk at the right edge")
+            << wide << wideChanged << 0 << 0 << int(MemoLayout::ChunkSize - 1);
+        QTest::newRow("a row goes, the rows after it move up") << rows << removed << 2 << 99 << -1;
+        QTest::newRow("the text gets shorter") << rows << rows.left(rows.indexOf('\n') + 1) << 1 << 11 << -1;
+        QTest::newRow("a change far right of the view") << farRight << farRightChanged << -1 << -1 << -1;
+        QTest::newRow("a change below the view") << below << belowChanged << -1 << -1 << -1;
     }
 
     void aNewTextInPlaceRepaintsTheRowsThatDiffer()
@@ -424,10 +443,16 @@ private slots:
         QFETCH(QString, after);
         QFETCH(int, firstRow);
         QFETCH(int, lastRow);
+        QFETCH(int, edgeColumn);
         PaintRecorder recorder;
         TMemo memo;
         QVERIFY(ShowAt(memo, 300, 120));
         memo.SetText(before.toStdString());
+        if (edgeColumn >= 0) {
+            const int edge = memo.CharacterRect(std::size_t(edgeColumn)).center().x() + 1;
+            memo.resize(memo.width() - memo.viewport()->width() + edge, memo.height());
+            QTRY_COMPARE(memo.viewport()->width(), edge);
+        }
         memo.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&memo));
         QCoreApplication::sendPostedEvents();
