@@ -26,10 +26,13 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_desktop import (Processes, Run, Window, equal, expected_count, expected_line,  # noqa: E402
                          expected_rows, program_and_logs, start_xvfb, wait_for, xdotool)
 
-# How long the magnitude line grows before the focus goes round, how soon
-# each focus must be spoken then, and the longest utterance a person can take.
-LONG_LINE = int(os.environ.get("ORDANEX_ORCA_LONG_LINE", 1 << 20))
-FOCUS_SPOKEN = 2.0
+# How long the magnitude line grows before the focus goes round (to the last
+# list of N = 100 that fits its 16 MiB, unless ORDANEX_ORCA_LONG_LINE says
+# less), how soon each focus must be spoken then, and the longest utterance a
+# person can take.
+MEMO_CAPACITY = 16 << 20
+LONG_LINE = int(os.environ.get("ORDANEX_ORCA_LONG_LINE", MEMO_CAPACITY))
+FOCUS_SPOKEN = 1.0
 LONGEST_UTTERANCE = 2000
 
 # The utterance, without the voice settings Orca may write after it.
@@ -240,8 +243,8 @@ def orca_checks(run, w, speech, program):
     run.check("both messages are read as they open and closed with Enter", messages)
 
     def a_long_magnitude_line():
-        # Memo2 past a mebibyte, clicked through the accessibility bus while
-        # Orca listens; then each focus is spoken at once, and in lines a
+        # Memo2 filled, clicked through the accessibility bus while Orca
+        # listens; then each focus is spoken at once, and in lines a
         # person can take (the whole line would be one utterance of that
         # size, and Orca would fall silent for good under it).
         say_after(speech, "shift+Tab", stops[1])
@@ -254,7 +257,7 @@ def orca_checks(run, w, speech, program):
         # Every click says the same count, and Orca may speak the last one
         # before the clicks are seen to end: heard since the first click.
         speech.set_mark()
-        while length < LONG_LINE:
+        while length < LONG_LINE and length + per_click <= MEMO_CAPACITY:
             w.button1.queryAction().doAction(0)
             wait_for(lambda: memo2.characterCount == length + per_click, 10, "click %d" % clicks)
             length += per_click
@@ -266,6 +269,19 @@ def orca_checks(run, w, speech, program):
             said = say_after(speech, keys, stop, timeout=FOCUS_SPOKEN)
             print("      %s to %r spoken in %.2f s: %r"
                   % (keys, stop, time.monotonic() - started, [u[:80] for u in said]))
+            if stop == stops[2]:
+                # At the far end of the full line, words and characters are
+                # read as at its start, as soon. (Of the text's very last
+                # word, "(1/1)", which the memo gives whole, Orca 43 speaks
+                # "(1/1": its debug log says it adjusts the word for its own
+                # word navigation.)
+                last, before_last = expected_line(100).split()[-1], expected_line(100).split()[-2]
+                for keys, wanted in (("ctrl+End", last), ("ctrl+Left", last[:-1]),
+                                     ("ctrl+Left", before_last), ("Right", before_last[1])):
+                    started = time.monotonic()
+                    said = say_after(speech, keys, wanted, timeout=FOCUS_SPOKEN)
+                    print("      %s at the end of Memo2 spoken in %.2f s: %r"
+                          % (keys, time.monotonic() - started, [u[:80] for u in said]))
             if stop == stops[3]:
                 # Memo1's unit row for N = 100 is far wider than the view:
                 # Down reads its first display line, not the whole row.
@@ -286,7 +302,7 @@ def orca_checks(run, w, speech, program):
         # Back to Memo2, where the next check starts.
         say_after(speech, "Tab", stops[1])
         say_after(speech, "Tab", stops[2])
-    run.check("with Memo2 past a mebibyte, each focus is spoken within %.0f s" % FOCUS_SPOKEN,
+    run.check("with Memo2 full, each focus is spoken within %.0f s" % FOCUS_SPOKEN,
               a_long_magnitude_line)
 
     def still_answering():
