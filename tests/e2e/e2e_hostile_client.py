@@ -476,7 +476,8 @@ class Hostile:
         run.check("each request known to have crashed or stalled the program answers at once",
                   the_known_ones)
         run.check("every text request on every object, the message's too, at every boundary "
-                  "and offset from -3 to 3 past the end, answers at once and grows nothing",
+                  "and offset from -3 to 3 past the end, answers at once and grows nothing by its "
+                  "offset",
                   self.every_text_request)
 
     # --- Every text request, in order ---------------------------------------
@@ -567,8 +568,11 @@ class Hostile:
                     raise AssertionError("%s: the text grew from %d to %d characters"
                                          % (self.current, was, now))
         self.alive("every text request on " + path)
+        # (Room for what the allocator and a sanitizer's quarantine keep of
+        # the copies of a long memo; an edit that allocates by its offset
+        # asks for gigabytes.)
         grown = resident_kib(self.process.pid) - before
-        if grown > 64 << 10:
+        if grown > 1 << 20:
             raise AssertionError("the program grew by %d KiB under the edits of %s" % (grown, path))
         return 1
 
