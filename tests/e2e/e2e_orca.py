@@ -35,8 +35,12 @@ LONG_LINE = int(os.environ.get("ORDANEX_ORCA_LONG_LINE", MEMO_CAPACITY))
 FOCUS_SPOKEN = 1.0
 LONGEST_UTTERANCE = 2000
 
-# The utterance, without the voice settings Orca may write after it.
-SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*(?:\{.*\})?$")
+# The utterance, without the voice settings Orca may write after it (one
+# voice, or a list of them for an utterance made of several pieces, such as
+# a flat review line). An utterance may go on over several lines of the log.
+SPEECH_MARK = "SPEECH OUTPUT: "
+SPEECH = re.compile(re.escape(SPEECH_MARK) + r"'(.*?)'[ \t]*(?:\{[^\n]*\}|\[\{[^\n]*\}\])?[ \t]*$",
+                    re.DOTALL | re.MULTILINE)
 
 
 # --- The desktop, the speech server and the screen reader ----------------------
@@ -112,10 +116,22 @@ class Speech:
     def utterances(self):
         try:
             with open(self.log, errors="replace") as f:
-                lines = f.read().splitlines()
+                log = f.read()
         except FileNotFoundError:
             return []
-        return [m.group(1) for m in map(SPEECH.search, lines) if m]
+        said = []
+        at = log.find(SPEECH_MARK)
+        while at >= 0:
+            m = SPEECH.match(log, at)
+            if m:
+                said.append(m.group(1))
+            else:
+                # An utterance logged in a form the pattern does not know is
+                # kept to the end of its line, rather than lost to the checks.
+                end = log.find("\n", at)
+                said.append(log[at + len(SPEECH_MARK):end if end >= 0 else len(log)])
+            at = log.find(SPEECH_MARK, at + len(SPEECH_MARK))
+        return said
 
     def since_mark(self):
         return self.utterances()[self.mark:]
@@ -241,6 +257,46 @@ def orca_checks(run, w, speech, program):
             wait_for(lambda: not w.dialogs(), 5, "the dialog to close")
             say_after(speech, "Tab", stops[2])
     run.check("both messages are read as they open and closed with Enter", messages)
+
+    def current_line_command():
+        # Orca's "current line" (flat review, KP_8 without Num Lock) reads
+        # the line on screen at the caret: of a line wider than the view,
+        # the display lines in view, not the whole line. With N = 100, in
+        # Memo2 and in Memo1's unit row.
+        import pyatspi
+        say_after(speech, "shift+Tab", stops[1])
+        say_after(speech, "shift+Tab", stops[0])
+        press("ctrl+a")
+        xdotool("type", "100")
+        wait_for(lambda: w.read(w.edit1) == "100", 5, "the input to read 100")
+        say_after(speech, "Tab", stops[1])
+        say_after(speech, "space", "%d Rational numbers found" % expected_count(100))
+
+        def reads_the_lines_in_view(memo, line_start, line, name):
+            # The display line at the start of the line, and the next, which
+            # starts inside the window when the first fills the view.
+            text = memo.queryText()
+            first = text.getTextAtOffset(line_start, pyatspi.TEXT_BOUNDARY_LINE_START)[0]
+            second = text.getTextAtOffset(line_start + len(first), pyatspi.TEXT_BOUNDARY_LINE_START)[0]
+            # (What it says of the key itself has no fraction in it.)
+            said = [u for u in say_after(speech, "KP_Up", first.split()[0]) if "/" in u]
+            spoken = " ".join(said).split()
+            print("      the current line in %s said %r" % (name, [u[:80] for u in said]))
+            if spoken[:len(first.split())] != first.split() or (first + second).split()[:len(spoken)] != spoken:
+                raise AssertionError("%s: %r is not what the view shows of %r..." % (name, said, line[:80]))
+            if not len(spoken) < len(line.split()) // 2:
+                raise AssertionError("%s: the current line read %d of the line's %d fractions"
+                                     % (name, len(spoken), len(line.split())))
+
+        say_after(speech, "Tab", stops[2])
+        reads_the_lines_in_view(w.memo2, 0, w.read(w.memo2), "Memo2")
+        say_after(speech, "Tab", stops[3])
+        rows = expected_rows(100)
+        say_after(speech, "Down", "(1/1)")
+        reads_the_lines_in_view(w.memo1, len(rows[0]) + 1, rows[1], "Memo1's unit row")
+        say_after(speech, "Up", "(0/1)")
+        say_after(speech, "shift+Tab", stops[2])
+    run.check("Orca's current line reads the display lines in view", current_line_command)
 
     def a_long_magnitude_line():
         # Memo2 filled, clicked through the accessibility bus while Orca
