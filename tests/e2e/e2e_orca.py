@@ -197,6 +197,13 @@ def orca_checks(run, w, speech, program):
     stops = ["Enter the maximum denominator between 1 and 100:",
              "Click here to show the rationals", "In magnitude order", "Fractions by numerator"]
 
+    def type_into_input(value):
+        # The input box has the focus: its text replaced by typing, as a
+        # person does.
+        press("ctrl+a")
+        xdotool("type", value)
+        wait_for(lambda: w.read(w.edit1) == value, 5, "the input to read " + value)
+
     def tab_round():
         for stop in stops:
             say_after(speech, "Tab", stop)
@@ -207,9 +214,7 @@ def orca_checks(run, w, speech, program):
 
     def click_with_seven():
         say_after(speech, "Tab", stops[0])
-        press("ctrl+a")
-        xdotool("type", "7")
-        wait_for(lambda: w.read(w.edit1) == "7", 5, "the input to read 7")
+        type_into_input("7")
         say_after(speech, "Tab", stops[1])
         said = say_after(speech, "space", "%d Rational numbers found" % expected_count(7))
         print("      Orca said for the click: %r" % said)
@@ -248,9 +253,7 @@ def orca_checks(run, w, speech, program):
                             ("101", "please, enter a number between 1 and 100")):
             say_after(speech, "shift+Tab", stops[1])
             say_after(speech, "shift+Tab", stops[0])
-            press("ctrl+a")
-            xdotool("type", value)
-            wait_for(lambda: w.read(w.edit1) == value, 5, "the input to read " + value)
+            type_into_input(value)
             say_after(speech, "Tab", stops[1])
             say_after(speech, "space", text)
             say_after(speech, "Return", stops[1])
@@ -263,12 +266,9 @@ def orca_checks(run, w, speech, program):
         # the line on screen at the caret: of a line wider than the view,
         # the display lines in view, not the whole line. With N = 100, in
         # Memo2 and in Memo1's unit row.
-        import pyatspi
         say_after(speech, "shift+Tab", stops[1])
         say_after(speech, "shift+Tab", stops[0])
-        press("ctrl+a")
-        xdotool("type", "100")
-        wait_for(lambda: w.read(w.edit1) == "100", 5, "the input to read 100")
+        type_into_input("100")
         say_after(speech, "Tab", stops[1])
         say_after(speech, "space", "%d Rational numbers found" % expected_count(100))
 
@@ -276,8 +276,8 @@ def orca_checks(run, w, speech, program):
             # The display line at the start of the line, and the next, which
             # starts inside the window when the first fills the view.
             text = memo.queryText()
-            first = text.getTextAtOffset(line_start, pyatspi.TEXT_BOUNDARY_LINE_START)[0]
-            second = text.getTextAtOffset(line_start + len(first), pyatspi.TEXT_BOUNDARY_LINE_START)[0]
+            first = text.getTextAtOffset(line_start, w.at.TEXT_BOUNDARY_LINE_START)[0]
+            second = text.getTextAtOffset(line_start + len(first), w.at.TEXT_BOUNDARY_LINE_START)[0]
             # (What it says of the key itself has no fraction in it.)
             said = [u for u in say_after(speech, "KP_Up", first.split()[0]) if "/" in u]
             spoken = " ".join(said).split()
