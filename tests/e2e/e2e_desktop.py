@@ -15,6 +15,7 @@ non-zero when any check failed.
 
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -121,8 +122,18 @@ def start_desktop(processes):
     """An X display of the test's own with openbox and an accessibility bus;
     DISPLAY is set to it."""
     os.environ["DISPLAY"] = start_xvfb(processes)
-    processes.start(["openbox", "--sm-disable"])
+    start_window_manager(processes)
     processes.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+
+
+def start_window_manager(processes):
+    """openbox on DISPLAY, waited for until it has taken over the screen: a
+    window mapped while it starts up can be left unmapped and unmanaged for
+    good. It runs its startup command only when it is ready."""
+    ready = os.path.join(tempfile.mkdtemp(prefix="ordanex-openbox-"), "ready")
+    processes.start(["openbox", "--sm-disable", "--startup", "touch " + ready])
+    wait_for(lambda: os.path.exists(ready), 10, "the window manager")
+    shutil.rmtree(os.path.dirname(ready))
 
 
 def start_xvfb(processes):

@@ -24,7 +24,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_desktop import (Processes, Run, Window, equal, expected_count, expected_line,  # noqa: E402
-                         expected_rows, program_and_logs, start_xvfb, wait_for, xdotool)
+                         expected_rows, program_and_logs, start_window_manager, start_xvfb, wait_for,
+                         xdotool)
 
 # How long the magnitude line grows before the focus goes round (to the last
 # list of N = 100 that fits its 16 MiB, unless ORDANEX_ORCA_LONG_LINE says
@@ -44,14 +45,6 @@ SPEECH = re.compile(re.escape(SPEECH_MARK) + r"'(.*?)'[ \t]*(?:\{[^\n]*\}|\[\{[^
 
 
 # --- The desktop, the speech server and the screen reader ----------------------
-
-def wait_for_window_manager():
-    def supporting():
-        out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                             capture_output=True, text=True).stdout
-        return "window id" in out
-    wait_for(supporting, 10, "the window manager")
-
 
 def wait_for_bus_name(name):
     def owned():
@@ -403,8 +396,7 @@ def main():
                           QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
         os.environ.pop("QT_QPA_PLATFORMTHEME", None)
         os.environ["DISPLAY"] = start_xvfb(processes)
-        processes.start(["openbox", "--sm-disable"])
-        wait_for_window_manager()
+        start_window_manager(processes)
         processes.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
         wait_for_bus_name("org.a11y.Bus")
         import pyatspi
