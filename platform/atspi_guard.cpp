@@ -1,22 +1,24 @@
 // SPDX-License-Identifier: MIT
 #include "platform/atspi_guard.h"
 
+#include "platform/atspi_declarations.h"
 #include "platform/memo/text_range_geometry.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QHash>
 #include <QPointer>
 #include <QRect>
-#include <QSet>
-#include <QXmlStreamReader>
 #include <QtDebug>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace platform {
@@ -28,6 +30,8 @@ const QString BridgeConnection = QStringLiteral("a11y");
 const QString AccessiblePath = QStringLiteral("/org/a11y/atspi/accessible");
 
 const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString IntrospectableInterface = QStringLiteral("org.freedesktop.DBus.Introspectable");
+const QString AccessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
 const QString TextInterface = QStringLiteral("org.a11y.atspi.Text");
 const QString EditableTextInterface = QStringLiteral("org.a11y.atspi.EditableText");
 const QString ValueInterface = QStringLiteral("org.a11y.atspi.Value");
@@ -36,6 +40,10 @@ const QString ApplicationInterface = QStringLiteral("org.a11y.atspi.Application"
 const QString InvalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
 const QString NotSupported = QStringLiteral("org.freedesktop.DBus.Error.NotSupported");
 const QString UnknownMethod = QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod");
+const QString UnknownInterface = QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface");
+const QString UnknownObject = QStringLiteral("org.freedesktop.DBus.Error.UnknownObject");
+const QString UnknownProperty = QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty");
+const QString PropertyReadOnly = QStringLiteral("org.freedesktop.DBus.Error.PropertyReadOnly");
 
 // AT-SPI's coordinate types.
 enum CoordType : uint { Screen = 0, Window = 1, Parent = 2 };
@@ -78,6 +86,22 @@ QRect FromScreen(QAccessibleInterface* object, QRect rect, uint coordType)
     return rect;
 }
 
+// What the bridge serves without declaring it in its introspection.
+void AddUndeclared(AtSpiDeclarations& declarations)
+{
+    declarations.AddMethod(AccessibleInterface, QStringLiteral("GetInterfaces"), QString());
+}
+
+// Whether a property's new value is of the type the property is declared
+// with.
+bool OfType(const QVariant& value, const QString& type)
+{
+    if (value.metaType() == QMetaType::fromType<QDBusArgument>())
+        return qvariant_cast<QDBusArgument>(value).currentSignature() == type;
+    const char* signature = QDBusMetaType::typeToSignature(value.metaType());
+    return signature && type == QLatin1String(signature);
+}
+
 class Guard : public QDBusVirtualObject {
 public:
     explicit Guard(QDBusVirtualObject* bridge) : bridge_(bridge) {}
@@ -93,129 +117,143 @@ public:
             return false;
         if (message.type() != QDBusMessage::MethodCallMessage)
             return bridge_->handleMessage(message, connection);
+        const Request request{message, connection};
         const QString interface = message.interface();
         const QString member = message.member();
         const QString signature = message.signature();
-        const auto refuse = [&](const QString& error, const QString& why) {
-            connection.send(message.createErrorReply(error, why));
-            return true;
-        };
 
-        if (interface == PropertiesInterface) {
-            // The bridge reads the interface and the name, and for Set the
-            // value, without looking how many arguments came.
-            if (member == u"GetAll")
-                return refuse(NotSupported, QStringLiteral("properties are read one by one"));
-            if ((member == u"Get" && signature != u"ss") || (member == u"Set" && signature != u"ssv"))
-                return refuse(InvalidArgs, QStringLiteral("Get takes (ss), Set (ssv)"));
-            if (member == u"Set") {
-                const QString of = message.arguments().at(0).toString();
-                const QString name = message.arguments().at(1).toString();
-                if (!declared_.contains(of))
-                    ReadDeclarations(message.path());
-                if (!writable_.value(of).contains(name))
-                    return refuse(QStringLiteral("org.freedesktop.DBus.Error.PropertyReadOnly"),
-                                  QStringLiteral("%1.%2 cannot be written").arg(of, name));
-                // The bridge takes the application's id without answering.
-                if (of == ApplicationInterface && name == u"Id") {
-                    bridge_->handleMessage(message, connection);
-                    connection.send(message.createReply());
-                    return true;
-                }
-            }
-            return bridge_->handleMessage(message, connection);
-        }
+        // Left to Qt's D-Bus, which answers it from introspect().
+        if (member == u"Introspect" && (interface.isEmpty() || interface == IntrospectableInterface))
+            return signature.isEmpty() ? false : request.Refuse(InvalidArgs, QStringLiteral("Introspect takes no arguments"));
 
-        const std::optional<QString> declared = DeclaredSignature(message.path(), interface, member);
-        if (declared && *declared != signature)
-            return refuse(InvalidArgs, QStringLiteral("%1.%2 takes (%3)").arg(interface, member, *declared));
-        if (!declared && !signature.isEmpty() && Knows(interface))
-            return refuse(UnknownMethod, QStringLiteral("no method %1.%2 (%3)").arg(interface, member, signature));
+        QAccessibleInterface* object = InterfaceAt(message.path());
+        if (!object || !object->isValid())
+            return request.Refuse(UnknownObject, QStringLiteral("no accessible object at %1").arg(message.path()));
+        const AtSpiDeclarations declared = DeclarationsOf(message.path());
 
-        if (interface == ValueInterface && member == u"SetCurrentValue") {
-            // Served as the write of the property, which the bridge reads
-            // from the third argument.
-            QDBusMessage asPropertyWrite = message;
-            asPropertyWrite.setArguments({ValueInterface, QStringLiteral("CurrentValue"),
-                                          QVariant::fromValue(QDBusVariant(message.arguments().at(0)))});
-            return bridge_->handleMessage(asPropertyWrite, connection);
-        }
+        if (interface == PropertiesInterface)
+            return Property(request, object, declared);
+        if (!declared.HasInterface(interface))
+            return request.Refuse(UnknownInterface, QStringLiteral("the object has no interface %1").arg(interface));
+        const std::optional<QString> takes = declared.MethodSignature(interface, member);
+        if (!takes)
+            return request.Refuse(UnknownMethod, QStringLiteral("no method %1.%2").arg(interface, member));
+        if (*takes != signature)
+            return request.Refuse(InvalidArgs, QStringLiteral("%1.%2 takes (%3)").arg(interface, member, *takes));
+
+        if (interface == ValueInterface && member == u"SetCurrentValue")
+            return SetValue(request, object, message.arguments().at(0).toDouble());
         if (interface == TextInterface && member == u"GetRangeExtents")
-            return RangeExtents(message, connection);
+            return RangeExtents(request, object);
+        if (interface == TextInterface && member == u"GetCharacterAtOffset")
+            return CharacterAtOffset(request, object);
         if (interface == TextInterface && member == u"GetBoundedRanges")
-            return refuse(NotSupported, QStringLiteral("bounded ranges are not offered"));
-        if (interface == EditableTextInterface && member == u"InsertText") {
-            // The bridge makes the text as long as asked, padding it.
-            QList<QVariant> arguments = message.arguments();
-            const qsizetype given = arguments.at(1).toString().size();
-            arguments[2] = static_cast<int>(std::clamp<qsizetype>(arguments.at(2).toInt(), 0, given));
-            QDBusMessage bounded = message;
-            bounded.setArguments(arguments);
-            return bridge_->handleMessage(bounded, connection);
-        }
+            return request.Refuse(NotSupported, QStringLiteral("bounded ranges are not offered"));
+        if (interface == EditableTextInterface)
+            return Edit(request, object);
         return bridge_->handleMessage(message, connection);
     }
 
 private:
-    using Signatures = QHash<QString, QString>; // member -> its arguments' types
+    struct Request {
+        const QDBusMessage& message;
+        const QDBusConnection& connection;
 
-    bool Knows(const QString& interface) const { return declared_.contains(interface); }
+        bool Refuse(const QString& error, const QString& why) const
+        {
+            connection.send(message.createErrorReply(error, why));
+            return true;
+        }
+        // The reply's arguments, one by one.
+        bool Reply(const QList<QVariant>& arguments) const
+        {
+            connection.send(message.createReply(arguments));
+            return true;
+        }
+    };
 
-    // The types of the arguments the bridge declares for a method, read
-    // from its own introspection of the object the first time an interface
-    // is asked for; nothing when it declares no such method.
-    std::optional<QString> DeclaredSignature(const QString& path, const QString& interface,
-                                             const QString& member)
+    // The bridge's declarations for the object at a path. Objects of one
+    // kind share one introspection, which is read once.
+    AtSpiDeclarations DeclarationsOf(const QString& path)
     {
-        if (!declared_.contains(interface))
-            ReadDeclarations(path);
-        const auto methods = declared_.constFind(interface);
-        if (methods == declared_.constEnd())
-            return std::nullopt;
-        const auto method = methods->constFind(member);
-        if (method == methods->constEnd())
-            return std::nullopt;
-        return *method;
+        const QString xml = bridge_->introspect(path);
+        const auto known = byIntrospection_.constFind(xml);
+        if (known != byIntrospection_.constEnd())
+            return *known;
+        AtSpiDeclarations declarations = AtSpiDeclarations::FromIntrospection(xml);
+        AddUndeclared(declarations);
+        if (byIntrospection_.size() >= MostKinds)
+            byIntrospection_.clear();
+        byIntrospection_.insert(xml, declarations);
+        return declarations;
     }
 
-    void ReadDeclarations(const QString& path)
+    // Properties.Get and Set, which the bridge serves as calls of the
+    // methods named Get and Set followed by the property's name.
+    bool Property(const Request& request, QAccessibleInterface* object, const AtSpiDeclarations& declared)
     {
-        QXmlStreamReader xml(QStringLiteral("<node>") + bridge_->introspect(path) + QStringLiteral("</node>"));
-        QString interface;
-        QString method;
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isStartElement()) {
-                const auto name = xml.name();
-                const QXmlStreamAttributes attributes = xml.attributes();
-                if (name == u"interface") {
-                    interface = attributes.value(QLatin1String("name")).toString();
-                    declared_[interface];
-                } else if (name == u"method") {
-                    method = attributes.value(QLatin1String("name")).toString();
-                    declared_[interface][method] = QString();
-                } else if (name == u"property") {
-                    if (attributes.value(QLatin1String("access")).contains(u"write"))
-                        writable_[interface].insert(attributes.value(QLatin1String("name")).toString());
-                } else if (name == u"arg" && !method.isEmpty() &&
-                           attributes.value(QLatin1String("direction")) != u"out") {
-                    declared_[interface][method] += attributes.value(QLatin1String("type")).toString();
-                }
-            } else if (xml.isEndElement() && xml.name() == u"method") {
-                method.clear();
-            }
+        const QString member = request.message.member();
+        const QString signature = request.message.signature();
+        if (member == u"GetAll")
+            return request.Refuse(NotSupported, QStringLiteral("properties are read one by one"));
+        if (member != u"Get" && member != u"Set")
+            return request.Refuse(UnknownMethod, QStringLiteral("no method %1.%2").arg(PropertiesInterface, member));
+        if ((member == u"Get" && signature != u"ss") || (member == u"Set" && signature != u"ssv"))
+            return request.Refuse(InvalidArgs, QStringLiteral("Get takes (ss), Set (ssv)"));
+        const QList<QVariant> arguments = request.message.arguments();
+        const QString of = arguments.at(0).toString();
+        const QString name = arguments.at(1).toString();
+        if (!declared.HasInterface(of))
+            return request.Refuse(UnknownInterface, QStringLiteral("the object has no interface %1").arg(of));
+        const std::optional<DeclaredProperty> property = declared.Property(of, name);
+        if (!property)
+            return request.Refuse(UnknownProperty, QStringLiteral("no property %1.%2").arg(of, name));
+        if (member == u"Get")
+            return bridge_->handleMessage(request.message, request.connection);
+
+        if (!property->writable)
+            return request.Refuse(PropertyReadOnly, QStringLiteral("%1.%2 cannot be written").arg(of, name));
+        const QVariant value = qvariant_cast<QDBusVariant>(arguments.at(2)).variant();
+        if (!OfType(value, property->type))
+            return request.Refuse(InvalidArgs, QStringLiteral("%1.%2 is of type %3").arg(of, name, property->type));
+        if (of == ValueInterface && name == u"CurrentValue")
+            return SetValue(request, object, value.toDouble());
+        // The bridge takes the application's id without answering.
+        if (of == ApplicationInterface && name == u"Id") {
+            bridge_->handleMessage(request.message, request.connection);
+            request.connection.send(request.message.createReply());
+            return true;
         }
+        return bridge_->handleMessage(request.message, request.connection);
+    }
+
+    // A new current value, by method or by property: within the value's
+    // range, and served as the property write, the form the bridge reads.
+    bool SetValue(const Request& request, QAccessibleInterface* object, double wanted)
+    {
+        QAccessibleValueInterface* value = object->valueInterface();
+        if (!value)
+            return request.Refuse(NotSupported, QStringLiteral("the object has no value"));
+        if (std::isnan(wanted))
+            return request.Refuse(InvalidArgs, QStringLiteral("a value is a number"));
+        const double lowest = value->minimumValue().toDouble();
+        const double highest = value->maximumValue().toDouble();
+        if (lowest <= highest)
+            wanted = std::clamp(wanted, lowest, highest);
+        QDBusMessage asPropertyWrite = request.message;
+        asPropertyWrite.setArguments({ValueInterface, QStringLiteral("CurrentValue"),
+                                      QVariant::fromValue(QDBusVariant(wanted))});
+        return bridge_->handleMessage(asPropertyWrite, request.connection);
     }
 
     // Where a range of characters stands: from the object's own geometry
     // where it has it, otherwise by the bridge over the range within the text.
-    bool RangeExtents(const QDBusMessage& message, const QDBusConnection& connection)
+    bool RangeExtents(const Request& request, QAccessibleInterface* object)
     {
-        QAccessibleInterface* object = InterfaceAt(message.path());
-        QAccessibleTextInterface* text = object ? object->textInterface() : nullptr;
+        QAccessibleTextInterface* text = object->textInterface();
         if (!text)
-            return bridge_->handleMessage(message, connection);
-        const QList<QVariant> arguments = message.arguments();
+            return request.Refuse(NotSupported, QStringLiteral("the object has no text"));
+        const QList<QVariant> arguments = request.message.arguments();
         const int count = text->characterCount();
         int end = arguments.at(1).toInt();
         if (end < 0 || end > count)
@@ -224,20 +262,88 @@ private:
         const uint coordType = arguments.at(2).toUInt();
         const auto* geometry = dynamic_cast<const TextRangeGeometry*>(text);
         if (!geometry) {
-            QDBusMessage bounded = message;
+            QDBusMessage bounded = request.message;
             bounded.setArguments({start, end, coordType});
-            return bridge_->handleMessage(bounded, connection);
+            return bridge_->handleMessage(bounded, request.connection);
         }
         QRect rect(-1, -1, 0, 0);
         if (start < end)
             rect = FromScreen(object, geometry->RangeRect(start, end), coordType);
-        connection.send(message.createReply({rect.x(), rect.y(), rect.width(), rect.height()}));
-        return true;
+        return request.Reply({rect.x(), rect.y(), rect.width(), rect.height()});
     }
 
+    // The code point of the character at an offset (a surrogate pair's, at
+    // either of its halves); 0 outside the text.
+    bool CharacterAtOffset(const Request& request, QAccessibleInterface* object)
+    {
+        QAccessibleTextInterface* text = object->textInterface();
+        if (!text)
+            return request.Refuse(NotSupported, QStringLiteral("the object has no text"));
+        const int offset = request.message.arguments().at(0).toInt();
+        const int count = text->characterCount();
+        int character = 0;
+        if (offset >= 0 && offset < count) {
+            const int from = offset > 0 ? offset - 1 : 0;
+            const QString around = text->text(from, std::min(count, offset + 2));
+            const qsizetype at = offset - from;
+            if (at < around.size()) {
+                const QChar c = around.at(at);
+                character = c.unicode();
+                if (c.isHighSurrogate() && at + 1 < around.size() && around.at(at + 1).isLowSurrogate())
+                    character = static_cast<int>(QChar::surrogateToUcs4(c, around.at(at + 1)));
+                else if (c.isLowSurrogate() && at > 0 && around.at(at - 1).isHighSurrogate())
+                    character = static_cast<int>(QChar::surrogateToUcs4(around.at(at - 1), c));
+            }
+        }
+        return request.Reply({character});
+    }
+
+    // An EditableText request with its offsets and length within the text
+    // (a negative end, or one past the text, is the end); an edit of an
+    // object that takes none is answered false and not made.
+    bool Edit(const Request& request, QAccessibleInterface* object)
+    {
+        QAccessibleTextInterface* text = object->textInterface();
+        if (!text || !object->editableTextInterface())
+            return request.Refuse(NotSupported, QStringLiteral("the object has no editable text"));
+        const QString member = request.message.member();
+        QList<QVariant> arguments = request.message.arguments();
+        const int count = text->characterCount();
+        const auto end = [count](const QVariant& given) {
+            const int e = given.toInt();
+            return e < 0 || e > count ? count : e;
+        };
+        const auto forward = [&] {
+            QDBusMessage bounded = request.message;
+            bounded.setArguments(arguments);
+            return bridge_->handleMessage(bounded, request.connection);
+        };
+        if (member == u"CopyText" || member == u"CutText" || member == u"DeleteText") {
+            arguments[1] = end(arguments.at(1));
+            arguments[0] = std::clamp(arguments.at(0).toInt(), 0, arguments.at(1).toInt());
+        }
+        if (member == u"CopyText")
+            return forward();
+        const QAccessible::State state = object->state();
+        if (state.readOnly || state.disabled)
+            return request.Reply({false});
+        if (member == u"InsertText") {
+            // The bridge makes the text as long as asked, padding it.
+            arguments[0] = std::clamp(arguments.at(0).toInt(), 0, count);
+            const qsizetype given = arguments.at(1).toString().size();
+            arguments[2] = static_cast<int>(std::clamp<qsizetype>(arguments.at(2).toInt(), 0, given));
+        } else if (member == u"PasteText") {
+            arguments[0] = std::clamp(arguments.at(0).toInt(), 0, count);
+        }
+        return forward();
+    }
+
+    // More kinds than a window of this program has; past it the cache
+    // starts again rather than grow with what a client makes up.
+    static constexpr qsizetype MostKinds = 64;
+
     QPointer<QDBusVirtualObject> bridge_;
-    QHash<QString, Signatures> declared_;
-    QHash<QString, QSet<QString>> writable_; // interface -> its writable properties
+    QHash<QString, AtSpiDeclarations> byIntrospection_;
 };
 
 bool Guarded(const QDBusConnection& bus)

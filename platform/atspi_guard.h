@@ -1,28 +1,31 @@
 // SPDX-License-Identifier: MIT
 // A guard in front of Qt's AT-SPI bridge, the part of Qt that answers screen
 // readers over the accessibility bus. The bridge trusts what a client
-// sends: a request with fewer arguments than it reads crashes the program
-// (Properties.GetAll, or Value.SetCurrentValue called as a method), a range
-// runs through every character up to any end (Text.GetRangeExtents up to
-// 2^31), an insertion's length is allocated as asked (EditableText.
-// InsertText), and some requests are never answered (Text.GetBoundedRanges,
-// the write of Application.Id).
-// The guard takes every request first and:
-// - answers an error for one whose arguments are not of the types that the
-//   bridge's own introspection declares for it, or that carries arguments
-//   for a method the bridge does not declare;
-// - turns Value.SetCurrentValue into the property write the bridge handles;
-// - answers Text.GetRangeExtents itself, from the object's own range
-//   geometry where it has one (text_range_geometry.h), otherwise with the
-//   range clamped to the text;
-// - keeps InsertText's length within the text given;
-// - refuses writes to properties the bridge declares read-only;
+// sends: it reads arguments without looking how many came or of what type
+// (a property asked of Properties.Get becomes a call of the method named
+// after it, so Get("org.a11y.atspi.Text", "BoundedRanges") reads seven
+// arguments that are not there), dispatches to interfaces an object does not
+// have, runs a range through every character up to any end a client names,
+// allocates an insertion as long as asked, answers some requests never and
+// edits it did not make with true.
+// The guard takes every request first and refuses by default: a request
+// reaches the bridge only when the object it is sent to declares, in the
+// bridge's own introspection of that object, its interface, its member and
+// the very types of its arguments (for Properties, the property, and for a
+// write, that it is writable and the value's type). Nothing is read of an
+// argument before its type is checked. Of what it lets through it:
+// - serves Value.SetCurrentValue, which the bridge reads as the property
+//   write, as that write, refusing NaN and clamping to the value's range;
+// - answers Text.GetRangeExtents from the object's own range geometry where
+//   it has one (text_range_geometry.h), otherwise with the range clamped;
+// - answers Text.GetCharacterAtOffset with the character's code point (the
+//   bridge answers the first byte of its UTF-8);
+// - bounds every offset and length of an EditableText request to the text,
+//   a negative end standing for the end, and answers false, doing nothing,
+//   for an edit of an object that takes none (read-only or disabled);
 // - answers the requests the bridge leaves unanswered (GetBoundedRanges with
-//   an error, the write of the application's id with a reply) at once;
-// and hands everything else to the bridge as it came.
+//   an error, the write of the application's id with a reply) at once.
 #pragma once
-
-class QDBusMessage;
 
 namespace platform {
 
@@ -30,7 +33,7 @@ namespace platform {
 // bus, now or whenever accessibility is switched on later.
 void GuardAtSpiBridge();
 
-// Whether the guard stands in front of the bridge now (for the tests).
+// Whether the guard stands in front of the bridge now.
 bool AtSpiBridgeGuarded();
 
 } // namespace platform

@@ -545,6 +545,22 @@ int TEdit::cursorPositionAt(const QPoint& point) const
     return std::min(shown.FromLayout(at), text_.Length());
 }
 
+int TEdit::CharacterAt(const QPoint& point) const
+{
+    // The point falls on a character on either side of the nearest caret
+    // position (in the order of the text, whichever way it runs), or on none.
+    const int nearest = cursorPositionAt(point);
+    const QPointF centre(point.x() + 0.5, point.y() + 0.5);
+    for (const int offset : {nearest, nearest > 0 ? text_.PreviousCharacter(nearest) : -1}) {
+        if (offset < 0 || offset >= text_.Length())
+            continue;
+        const QRectF box = CharacterRect(offset);
+        if (box.left() <= centre.x() && centre.x() < box.right() && box.top() <= centre.y() && centre.y() < box.bottom())
+            return offset;
+    }
+    return -1;
+}
+
 // --- Painting ----------------------------------------------------------------------
 
 void TEdit::paintEvent(QPaintEvent*)

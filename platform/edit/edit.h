@@ -77,6 +77,9 @@ public:
     QRect cursorRect() const;
     // The caret position nearest to a point of the box.
     int cursorPositionAt(const QPoint& point) const;
+    // The character whose box holds the point, or -1: not the nearest
+    // caret position, which cursorPositionAt gives.
+    int CharacterAt(const QPoint& point) const;
     // Where the character at offset stands in the box (empty when out of
     // view), found from the stretch of text that holds it and the one in
     // view, however far apart.

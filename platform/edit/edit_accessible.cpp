@@ -117,8 +117,12 @@ QRect EditAccessible::characterRect(int offset) const
     const QRectF local = edit()->CharacterRect(offset);
     if (local.isEmpty())
         return QRect();
-    const QRect rect(QPoint(static_cast<int>(std::floor(local.left())), static_cast<int>(local.top())),
-                     QSize(std::max(1, qRound(local.width())), static_cast<int>(local.height())));
+    // Each edge to its nearest pixel, so that the boxes tile the text: a
+    // pixel falls in one character's box.
+    const int left = static_cast<int>(std::lround(local.left()));
+    const int right = static_cast<int>(std::lround(local.right()));
+    const QRect rect(QPoint(left, static_cast<int>(local.top())),
+                     QSize(std::max(1, right - left), static_cast<int>(local.height())));
     return QRect(edit()->mapToGlobal(rect.topLeft()), rect.size());
 }
 
@@ -136,7 +140,7 @@ int EditAccessible::offsetAtPoint(const QPoint& point) const
     const QPoint local = edit()->mapFromGlobal(point);
     if (!edit()->rect().contains(local))
         return -1;
-    return edit()->cursorPositionAt(local);
+    return edit()->CharacterAt(local);
 }
 
 void EditAccessible::scrollToSubstring(int startIndex, int endIndex)

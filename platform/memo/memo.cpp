@@ -108,9 +108,12 @@ QRect TMemo::CharacterRect(std::size_t offset) const
     const double left = presenter_.Layout().XOfColumn(line, column);
     const double right =
         column < presenter_.Layout().LineLength(line) ? presenter_.Layout().XOfColumn(line, column + 1) : left + 1;
-    const int x = LeftMargin + static_cast<int>(std::floor(left)) - horizontalScrollBar()->value();
+    // Each edge to its nearest pixel, so that the boxes of a line tile it:
+    // a pixel falls in one character's box.
+    const int x = LeftMargin + static_cast<int>(std::lround(left)) - horizontalScrollBar()->value();
     const int y = TopMargin + (line - verticalScrollBar()->value()) * presenter_.Layout().LineHeight();
-    return QRect(x, y, std::max(1, static_cast<int>(std::ceil(right - left))), presenter_.Layout().LineHeight());
+    const int width = std::max(1, static_cast<int>(std::lround(right) - std::lround(left)));
+    return QRect(x, y, width, presenter_.Layout().LineHeight());
 }
 
 QRect TMemo::RangeRect(std::size_t start, std::size_t end) const
@@ -160,6 +163,24 @@ std::size_t TMemo::OffsetAt(QPoint point) const
     const int line = std::clamp(row, 0, LineCount() - 1);
     const double x = point.x() - LeftMargin + horizontalScrollBar()->value();
     return presenter_.Layout().LineStart(line) + presenter_.Layout().ColumnAtX(line, x);
+}
+
+std::optional<std::size_t> TMemo::CharacterAt(QPoint point) const
+{
+    // The point falls between the characters on either side of the
+    // nearest caret position, or beside them both.
+    const std::size_t nearest = OffsetAt(point);
+    const int line = presenter_.Layout().LineOf(nearest);
+    const std::size_t lineStart = presenter_.Layout().LineStart(line);
+    const std::size_t lineEnd = lineStart + presenter_.Layout().LineLength(line);
+    for (const std::size_t offset : {nearest, nearest > lineStart ? nearest - 1 : nearest}) {
+        if (offset < lineStart || offset >= lineEnd)
+            continue;
+        const QRect box = CharacterRect(offset);
+        if (point.x() >= box.left() && point.x() <= box.right() && point.y() >= box.top() && point.y() <= box.bottom())
+            return offset;
+    }
+    return std::nullopt;
 }
 
 void TMemo::EnsureVisible(std::size_t offset)

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -83,6 +84,9 @@ public:
     // past the last), at the cost of two characters a line.
     QRect RangeRect(std::size_t start, std::size_t end) const;
     std::size_t OffsetAt(QPoint point) const;
+    // The character whose box holds the point, if any: not the nearest
+    // caret position, which OffsetAt gives.
+    std::optional<std::size_t> CharacterAt(QPoint point) const;
     void EnsureVisible(std::size_t offset);
 
     // The display line that holds the character at offset (inside the

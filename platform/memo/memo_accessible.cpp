@@ -136,7 +136,8 @@ int MemoAccessible::offsetAtPoint(const QPoint& point) const
     const QPoint local = memo()->viewport()->mapFromGlobal(point);
     if (!memo()->viewport()->rect().contains(local))
         return -1;
-    return static_cast<int>(memo()->OffsetAt(local));
+    const std::optional<std::size_t> character = memo()->CharacterAt(local);
+    return character ? static_cast<int>(*character) : -1;
 }
 
 void MemoAccessible::scrollToSubstring(int startIndex, int endIndex)

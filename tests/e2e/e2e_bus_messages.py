@@ -1,0 +1,579 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+"""Malformed messages on the accessibility bus against Ordanex.
+
+Where the hostile client sends well-formed requests to the interfaces an
+object claims, this test sends messages no screen reader would: built from
+the introspection of every object and then mutated, with no arguments, one
+too few or too many, arguments of the wrong types, the members of every
+interface sent to objects that lack it, every property name of every
+interface (and every method's name taken as one) asked of every object with
+Get and Set, extreme integers and doubles, and 16 MiB strings. After each the
+program must still run, answer a plain request within a second, print no
+sanitizer report and have grown by less than 256 MiB; where the answer
+follows from the text, it must be right.
+
+It starts with a table of the single messages once found to kill or stall
+the program, each sent to a freshly started program, and with the answers
+once found wrong, read over the bus. Run it under dbus-run-session:
+
+    dbus-run-session -- /usr/bin/python3 e2e_bus_messages.py PROGRAM [LOG_DIR] [SECONDS] [SEED] [fuzz]
+
+With "fuzz" last it runs the fuzzer alone, as when timing how soon it finds
+a fault.
+
+A failure prints the seed; run it again with that seed to repeat it. Prints
+one line per check and "N passed, N failed" at the end.
+"""
+
+import math
+import os
+import random
+import shutil
+import signal
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_desktop import Processes, Run, equal, expected_rows, start_desktop, wait_for  # noqa: E402
+from raw_bus import (ATSPI, PROPERTIES, ROOT, SANITIZER, SKIPPED, a11y_bus,  # noqa: E402
+                     declared_methods, program_on_bus, resident_kib, tree)
+
+import gi  # noqa: E402
+gi.require_version("Gio", "2.0")
+from gi.repository import GLib  # noqa: E402
+
+# What one message may make the program grow by.
+MOST_GROWTH_KIB = 256 << 10
+INT_MIN, INT_MAX = -2 ** 31, 2 ** 31 - 1
+SIXTEEN_MIB = "7" * (16 << 20)
+
+
+class Started:
+    """One run of the program on the desktop, its objects found by role and
+    name."""
+
+    def __init__(self, processes, program_path, bus, log):
+        self.log = log
+        open(log, "w").close()
+        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+        env.pop("QT_QPA_PLATFORMTHEME", None)
+        self.processes = processes
+        self.process = processes.start([program_path], env=env, log=log)
+        self.bus = wait_for(lambda: program_on_bus(bus, self.process.pid), 20, "the program on the bus")
+        # The objects once the window is on the bus with its memos.
+        self.objects = wait_for(self._objects, 10, "the window's objects")
+        self.by_role = {}
+        for path, role, name in self.objects:
+            self.by_role.setdefault(role, []).append((path, name))
+        texts = self.by_role["text"]
+        self.memo1 = [p for p, n in texts if n == "Fractions by numerator"][0]
+        self.memo2 = [p for p, n in texts if n == "In magnitude order"][0]
+        self.edit1 = [p for p, _ in texts if p not in (self.memo1, self.memo2)][0]
+        self.button1 = self.by_role["push button"][0][0]
+        self.window = self.bus.atspi(ROOT, "Accessible", "GetChildren")[0][0][1]
+        self.labels = [p for p, _ in self.by_role.get("label", [])]
+        self.bars = [p for p, _ in self.by_role.get("scroll bar", [])]
+        self.paths = [path for path, _, _ in self.objects]
+        self.start_kib = resident_kib(self.process.pid)
+
+    def _objects(self):
+        objects = tree(self.bus)
+        roles = [role for _, role, _ in objects]
+        return objects if roles.count("text") == 3 and "push button" in roles else None
+
+    def kind(self, name):
+        """A path by the name the table gives it."""
+        return {"root": ROOT, "window": self.window, "memo1": self.memo1, "memo2": self.memo2,
+                "edit1": self.edit1, "button1": self.button1, "label": self.labels[0],
+                "scroll bar": self.bars[0]}[name]
+
+    def alive(self, what):
+        """Running, silent and answering at once, and not grown past bounds."""
+        if self.process.poll() is not None:
+            raise AssertionError("the program ended (%s) after %s" % (self.process.returncode, what))
+        with open(self.log, errors="replace") as output:
+            if SANITIZER.search(output.read()):
+                raise AssertionError("a sanitizer report after %s" % what)
+        self.bus.atspi(ROOT, "Accessible", "GetRole")
+        grown = resident_kib(self.process.pid) - self.start_kib
+        if grown > MOST_GROWTH_KIB:
+            raise AssertionError("the program grew by %d MiB after %s" % (grown >> 10, what))
+
+    def text(self, path):
+        return self.bus.atspi(path, "Text", "GetText", "ii", 0, -1)[0]
+
+    def stop(self):
+        self.processes.stop(self.process)
+
+
+# --- The messages once found to crash or stall the program ----------------------
+
+# (what, the object it goes to, interface, member, signature, arguments)
+KNOWN = [
+    ("C1: Application.SetId with no arguments", "root", ATSPI + "Application", "SetId", "", ()),
+    ("C2: Get of Text.BoundedRanges on Memo1", "memo1", PROPERTIES, "Get", "ss",
+     (ATSPI + "Text", "BoundedRanges")),
+    ("C2: Get of Text.BoundedRanges on Memo2", "memo2", PROPERTIES, "Get", "ss",
+     (ATSPI + "Text", "BoundedRanges")),
+    ("C2: Get of Text.BoundedRanges on the input box", "edit1", PROPERTIES, "Get", "ss",
+     (ATSPI + "Text", "BoundedRanges")),
+    ("C3: Get of Text.OffsetAtPoint", "edit1", PROPERTIES, "Get", "ss", (ATSPI + "Text", "OffsetAtPoint")),
+    ("C3: Get of Text.RangeExtents", "memo2", PROPERTIES, "Get", "ss", (ATSPI + "Text", "RangeExtents")),
+    ("C3: Get of Component.AccessibleAtPoint", "button1", PROPERTIES, "Get", "ss",
+     (ATSPI + "Component", "AccessibleAtPoint")),
+    ("C3: Get of Component.AccessibleAtPoint on the window", "window", PROPERTIES, "Get", "ss",
+     (ATSPI + "Component", "AccessibleAtPoint")),
+    ("C4: Value.SetCurrentValue with no arguments on a memo", "memo1", ATSPI + "Value",
+     "SetCurrentValue", "", ()),
+    ("C4: Value.SetCurrentValue with no arguments on the input box", "edit1", ATSPI + "Value",
+     "SetCurrentValue", "", ()),
+    ("C4: Value.SetCurrentValue with no arguments on the button", "button1", ATSPI + "Value",
+     "SetCurrentValue", "", ()),
+    ("C4: Value.SetCurrentValue with no arguments on a scroll bar", "scroll bar", ATSPI + "Value",
+     "SetCurrentValue", "", ()),
+    ("C5: DeleteText(0, -2147483647) on a label", "label", ATSPI + "EditableText", "DeleteText", "ii",
+     (0, INT_MIN + 1)),
+    ("C5: DeleteText(0, -2147483647) on a scroll bar", "scroll bar", ATSPI + "EditableText",
+     "DeleteText", "ii", (0, INT_MIN + 1)),
+    ("C5: CutText(1, -5) on Memo1", "memo1", ATSPI + "EditableText", "CutText", "ii", (1, -5)),
+    ("C5: CutText(0, -2) on Memo2", "memo2", ATSPI + "EditableText", "CutText", "ii", (0, -2)),
+    ("the padding stall: InsertText(2147483647, 'x', 1) on Memo2", "memo2", ATSPI + "EditableText",
+     "InsertText", "isi", (INT_MAX, "x", 1)),
+    ("the padding stall: InsertText(2147483647, 'x', 1) on a label", "label", ATSPI + "EditableText",
+     "InsertText", "isi", (INT_MAX, "x", 1)),
+    ("the padding stall: PasteText(2147483647) on a scroll bar", "scroll bar", ATSPI + "EditableText",
+     "PasteText", "i", (INT_MAX,)),
+    ("the padding stall: PasteText(2147483647) on Memo1", "memo1", ATSPI + "EditableText",
+     "PasteText", "i", (INT_MAX,)),
+]
+
+
+def known_messages(run, start):
+    """Each message once to a program of its own, fresh."""
+    for what, kind, interface, member, signature, args in KNOWN:
+        def once():
+            program = start()
+            try:
+                path = program.kind(kind)
+                # Something to copy, for the pastes.
+                program.bus.call(program.edit1, ATSPI + "EditableText", "CopyText", "ii", (0, 1))
+                program.bus.call(path, interface, member, signature, args)
+                program.alive(what)
+                if kind in ("memo1", "memo2"):
+                    equal(program.text(path), "", "the text of the memo afterwards")
+            finally:
+                program.stop()
+        run.check("%s: answered within a second, the program running and answering" % what, once)
+
+
+# --- The answers once found wrong -------------------------------------------------
+
+def list_fractions(program, value):
+    """A click with value in the input box, waited for in Memo1."""
+    p = program.bus
+    p.atspi(program.edit1, "EditableText", "SetTextContents", "s", value)
+    p.atspi(program.button1, "Action", "DoAction", "i", 0)
+    rows = "".join(row + "\n" for row in expected_rows(int(value)))
+    wait_for(lambda: program.text(program.memo1) == rows, 5, "the listing of %s" % value)
+
+
+def dialog(program):
+    for _, child in program.bus.atspi(ROOT, "Accessible", "GetChildren")[0]:
+        if program.bus.atspi(child, "Accessible", "GetRoleName")[0] in ("alert message", "dialog"):
+            return child
+    return None
+
+
+def refused_edits_answer_false(program):
+    p = program.bus
+    p.atspi(program.edit1, "EditableText", "SetTextContents", "s", "x")
+    equal(p.atspi(program.edit1, "EditableText", "InsertText", "isi", 0, "1", 1), (True,),
+          "an edit made")
+    p.atspi(program.button1, "Action", "DoAction", "i", 0)
+    message = wait_for(lambda: dialog(program), 5, "the message for 1x")
+    for member, signature, args in [("SetTextContents", "s", ("9",)), ("InsertText", "isi", (0, "9", 1)),
+                                    ("DeleteText", "ii", (0, 1)), ("CutText", "ii", (0, 1)),
+                                    ("PasteText", "i", (0,))]:
+        equal(p.call(program.edit1, ATSPI + "EditableText", member, signature, args), (False,),
+              "%s on the input box behind a message" % member)
+    equal(program.text(program.edit1), "1x", "the input box behind a message")
+    for memo in (program.memo1, program.memo2):
+        answer = p.call(memo, ATSPI + "EditableText", "InsertText", "isi", (0, "9", 1))
+        if answer == (True,):
+            raise AssertionError("InsertText on a read-only memo answered true")
+    ok = [c for c in walk(program, message)
+          if p.atspi(c, "Accessible", "GetRoleName")[0] == "push button"][0]
+    p.atspi(ok, "Action", "DoAction", "i", 0)
+    wait_for(lambda: dialog(program) is None, 5, "the message to close")
+
+
+def walk(program, path):
+    for _, child in program.bus.atspi(path, "Accessible", "GetChildren")[0]:
+        yield child
+        yield from walk(program, child)
+
+
+def value_of(program, bar, name):
+    return program.bus.call(bar, PROPERTIES, "Get", "ss", (ATSPI + "Value", name))[0]
+
+
+def scroll_bar_values_clamp(program):
+    list_fractions(program, "100")
+    p = program.bus
+    bars = [bar for bar in program.bars if value_of(program, bar, "MaximumValue") > 0]
+    if not bars:
+        raise AssertionError("no scroll bar with room to move after a listing of 100")
+    for bar in bars:
+        lowest = value_of(program, bar, "MinimumValue")
+        highest = value_of(program, bar, "MaximumValue")
+        for wanted, expected in [(math.inf, highest), (1e308, highest), (2.0 ** 31, highest),
+                                 (-math.inf, lowest), (-1e308, lowest), (1.0, 1.0)]:
+            for how in ("method", "property"):
+                p.call(bar, ATSPI + "Value", "SetCurrentValue", "d", (lowest + 2,))
+                if how == "method":
+                    p.call(bar, ATSPI + "Value", "SetCurrentValue", "d", (wanted,))
+                else:
+                    p.call(bar, PROPERTIES, "Set", "ssv",
+                           (ATSPI + "Value", "CurrentValue", GLib.Variant("d", wanted)))
+                equal(value_of(program, bar, "CurrentValue"), expected,
+                      "the value after %r by %s on %s" % (wanted, how, bar))
+        p.call(bar, ATSPI + "Value", "SetCurrentValue", "d", (1.0,))
+        answer = p.call(bar, ATSPI + "Value", "SetCurrentValue", "d", (math.nan,))
+        if not isinstance(answer, GLib.Error):
+            raise AssertionError("SetCurrentValue(NaN) was taken")
+        equal(value_of(program, bar, "CurrentValue"), 1.0, "the value after NaN")
+
+
+def offset_at_point_is_the_character_there(program):
+    """Each character's own box, from its middle to its last pixel, gives
+    that character; beside the text, none."""
+    list_fractions(program, "7")
+    p = program.bus
+    p.atspi(program.edit1, "EditableText", "SetTextContents", "s", "12345")
+    for path, offsets in [(program.memo1, range(0, 20)), (program.edit1, range(0, 5))]:
+        text = program.text(path)
+        # (A line's break has a caret's box at the line's end, no character's.)
+        for offset in (k for k in offsets if text[k] != "\n"):
+            x, y, w, h = p.atspi(path, "Text", "GetCharacterExtents", "iu", offset, 0)
+            for px in (x, x + w // 2, x + w - 1):
+                equal(p.atspi(path, "Text", "GetOffsetAtPoint", "iiu", px, y + h // 2, 0), (offset,),
+                      "the character at (%d, %d) on %s, whose box is %r" % (px, y + h // 2, path,
+                                                                          (x, y, w, h)))
+    # Right of Memo1's first row, and right of the input box's text.
+    for path, last in [(program.memo1, len(expected_rows(7)[0]) - 1), (program.edit1, 4)]:
+        x, y, w, h = p.atspi(path, "Text", "GetCharacterExtents", "iu", last, 0)
+        equal(p.atspi(path, "Text", "GetOffsetAtPoint", "iiu", x + w + 8, y + h // 2, 0), (-1,),
+              "the character right of the text's end on %s" % path)
+
+
+def character_at_offset_is_the_code_point(program):
+    p = program.bus
+    text = "\u00e9\U0001f600x"
+    p.atspi(program.edit1, "EditableText", "SetTextContents", "s", text)
+    for offset, expected in [(0, 0xE9), (1, 0x1F600), (2, 0x1F600), (3, ord("x")), (4, 0), (-1, 0)]:
+        equal(p.atspi(program.edit1, "Text", "GetCharacterAtOffset", "i", offset), (expected,),
+              "the character at %d of %r" % (offset, text))
+    p.atspi(program.edit1, "EditableText", "SetTextContents", "s", "5")
+
+
+def utf16_length(text):
+    """A text's length as the program counts it."""
+    return len(text.encode("utf-16-le")) // 2
+
+
+# --- The fuzzer ---------------------------------------------------------------------
+
+TYPES = ["i", "u", "s", "d", "b", "n", "x", "v", "ai", "a{ss}", "(ii)", "o", "as"]
+
+
+class Fuzzer:
+    def __init__(self, program, rng):
+        self.program = program
+        self.rng = rng
+        self.declared = {path: declared_methods(program.bus, path) for path in program.paths}
+        # Everything any object declares, to send to every object.
+        self.methods = {}
+        self.interfaces = set()
+        self.names = set()
+        for methods, properties in self.declared.values():
+            for m in methods:
+                self.methods[(m.interface, m.name)] = m.signature
+                self.interfaces.add(m.interface)
+                # A method's name taken as a property's: Get of "Foo" is the
+                # bridge's call of GetFoo.
+                for prefix in ("Get", "Set"):
+                    if m.name.startswith(prefix):
+                        self.names.add((m.interface, m.name[len(prefix):]))
+            for interface, name, _, _ in properties:
+                self.interfaces.add(interface)
+                self.names.add((interface, name))
+        self.interfaces |= {ATSPI + "Application", ATSPI + "Value", ATSPI + "EditableText",
+                            ATSPI + "Table", ATSPI + "Collection", ATSPI + "Image"}
+        self.methods = sorted(self.methods.items())
+        self.names = sorted(self.names)
+        self.interfaces = sorted(self.interfaces)
+        self.copied = 1
+        self.lengths = {}
+
+    # Values of a type, well-chosen and extreme.
+    def value(self, code, path=None):
+        r = self.rng
+        if code == "i":
+            n = self.length(path)
+            return r.choice([INT_MIN, INT_MIN + 1, -5, -2, -1, 0, 1, n - 1, n, n + 1, INT_MAX - 1, INT_MAX,
+                             r.randint(INT_MIN, INT_MAX)])
+        if code == "u":
+            return r.choice([0, 1, 2, 3, 2 ** 31, 2 ** 32 - 1])
+        if code == "n":
+            return r.choice([-2 ** 15, -1, 0, 2 ** 15 - 1])
+        if code == "x":
+            return r.choice([-2 ** 63, -1, 0, 2 ** 63 - 1])
+        if code == "d":
+            return r.choice([0.0, -0.0, 1.0, -1.0, 1e308, -1e308, 2.0 ** 31, math.inf, -math.inf, math.nan,
+                             5e-324])
+        if code == "b":
+            return r.random() < 0.5
+        if code == "s":
+            return r.choice(["", "7", "x", "\u00e9\U0001f600", ATSPI + "Text", "a" * 4096]
+                            + ([SIXTEEN_MIB] if r.random() < 0.02 else []))
+        if code == "o":
+            return r.choice(["/", ROOT, "/org/a11y/atspi/accessible/2147483648"])
+        if code == "v":
+            kind = r.choice(["i", "d", "s", "b", "u", "ai"])
+            return GLib.Variant(kind, self.value(kind, path))
+        if code == "ai":
+            return [self.value("i", path) for _ in range(r.randint(0, 3))]
+        if code == "as":
+            return [self.value("s", path) for _ in range(r.randint(0, 3))]
+        if code == "a{ss}":
+            return {"k": "v"}
+        if code == "(ii)":
+            return (self.value("i", path), self.value("i", path))
+        raise ValueError(code)
+
+    def length(self, path):
+        return self.lengths.get(path, 0)
+
+    def codes(self, signature):
+        """The complete types of a signature, one by one."""
+        return list(GLib.Variant.split_signature("(%s)" % signature)) if signature else []
+
+    def arguments(self, signature, path):
+        return [self.value(code, path) for code in self.codes(signature)]
+
+    def mutated(self, signature, path):
+        """A signature and arguments near the declared ones: none, one too
+        few, one too many, or one of another type."""
+        codes = self.codes(signature)
+        r = self.rng
+        how = r.randrange(4)
+        if how == 0:
+            codes = []
+        elif how == 1 and codes:
+            codes = codes[:-1]
+        elif how == 2:
+            codes = codes + [r.choice(TYPES)]
+        elif codes:
+            at = r.randrange(len(codes))
+            codes[at] = r.choice([t for t in TYPES if t != codes[at]])
+        else:
+            codes = [r.choice(TYPES)]
+        return "".join(codes), [self.value(code, path) for code in codes]
+
+    def one(self):
+        """Sends one message; returns what it sent and what to check after."""
+        r = self.rng
+        program = self.program
+        path = r.choice(program.paths + ["/org/a11y/atspi/accessible/1", ROOT + "/x"])
+        methods, _ = self.declared.get(path, ([], []))
+        kind = r.random()
+        if kind < 0.25:
+            # A property of any interface, asked of this object.
+            interface, name = r.choice(self.names)
+            if r.random() < 0.6:
+                return path, PROPERTIES, "Get", "ss", (interface, name)
+            return path, PROPERTIES, "Set", "ssv", (interface, name, self.value("v", path))
+        if kind < 0.32:
+            # Properties as no client sends them.
+            member = r.choice(["Get", "Set", "GetAll", "Frob"])
+            signature = r.choice(["", "s", "ss", "ssv", "sss", "si", "ssvs"])
+            args = [self.value(code, path) if code != "s" else r.choice(self.interfaces + ["", "Name"])
+                    for code in signature]
+            return path, PROPERTIES, member, signature, tuple(args)
+        if kind < 0.55:
+            # Any interface's method, sent to this object whether it has it or not.
+            (interface, member), signature = r.choice(self.methods)
+        elif kind < 0.6:
+            interface = r.choice(self.interfaces + [None, "org.freedesktop.DBus.Introspectable", "org.x"])
+            member = r.choice(["SetId", "GetId", "SetCurrentValue", "Introspect", "GetItems", "Frob"])
+            signature = r.choice(["", "d", "ssv", "s"])
+        elif methods:
+            m = r.choice(methods)
+            interface, member, signature = m.interface, m.name, m.signature
+        else:
+            return path, ATSPI + "Accessible", "GetRole", "", ()
+        if interface == ATSPI + "Action" and member == "DoAction" and path == program.button1:
+            return path, ATSPI + "Accessible", "GetRole", "", ()  # clicks change the model
+        if r.random() < 0.5:
+            return (path, interface, member) + (signature, tuple(self.arguments(signature, path)))
+        signature, args = self.mutated(signature, path)
+        return path, interface, member, signature, tuple(args)
+
+    def go(self, seconds):
+        program = self.program
+        self.lengths = {p: len(program.text(p)) for p in (program.memo1, program.memo2, program.edit1)}
+        memos = {p: program.text(p) for p in (program.memo1, program.memo2)}
+        began = time.monotonic()
+        count = 0
+        try:
+            while time.monotonic() < began + seconds:
+                count += self.one_message(memos, count)
+        except Exception as error:
+            raise AssertionError("message %d, %.1f s in: %s" % (count + 1, time.monotonic() - began, error))
+        return count
+
+    def one_message(self, memos, count):
+        """Sends one message and checks the program after it."""
+        program = self.program
+        path, interface, member, signature, args = self.one()
+        shown = repr(args)
+        what = "%s.%s(%s)%s on %s" % (interface, member, signature,
+                                      shown if len(shown) < 200 else shown[:200] + "...", path)
+        edit = path == program.edit1 and interface == ATSPI + "EditableText"
+        before = self.count(program.edit1) if edit else 0
+        answer = program.bus.call(path, interface, member, signature, args)
+        self.shaped_as_declared(path, interface, member, signature, answer, what)
+        program.alive(what)
+        if edit:
+            self.edit_grew_by_what_it_inserts(what, member, signature, args, before)
+        self.agrees(path, interface, member, signature, args, answer, what)
+        if count % 200 == 199:
+            for memo, text in memos.items():
+                equal(program.text(memo), text, "the text of %s after %d messages" % (memo, count + 1))
+        return 1
+
+    def shaped_as_declared(self, path, interface, member, signature, answer, what):
+        """A reply to a call the object declares comes with the types it
+        declares."""
+        declared = {(m.interface, m.name, m.signature): m.answers for m in self.declared.get(path, ([], []))[0]}
+        expected = declared.get((interface, member, signature))
+        if expected is None or isinstance(answer, GLib.Error):
+            return
+        # (Qt's bridge answers a copy with true where it declares nothing;
+        # clients read no answer of it.)
+        if (interface, member, self.program.bus.last_signature) == (ATSPI + "EditableText", "CopyText", "b"):
+            return
+        if self.program.bus.last_signature != expected:
+            raise AssertionError("%s answered (%s), declared (%s)"
+                                 % (what, self.program.bus.last_signature, expected))
+
+    def edit_grew_by_what_it_inserts(self, what, member, signature, args, before):
+        now = self.count(self.program.edit1)
+        self.lengths[self.program.edit1] = now
+        well_formed = signature == self.methods_of(member)
+        if member == "CopyText" or member == "CutText":
+            self.copied = max(self.copied, before)
+        if not well_formed:
+            allowed = 0
+        elif member == "InsertText":
+            allowed = utf16_length(args[1])
+        elif member == "PasteText":
+            allowed = self.copied
+        elif member == "SetTextContents":
+            allowed = max(0, utf16_length(args[0]) - before)
+        else:
+            allowed = 0
+        if now > before + allowed:
+            raise AssertionError("%s: the text grew from %d to %d characters" % (what, before, now))
+
+    def count(self, path):
+        return self.program.bus.call(path, PROPERTIES, "Get", "ss", (ATSPI + "Text", "CharacterCount"))[0]
+
+    def methods_of(self, member):
+        return dict((name, signature) for (interface, name), signature in self.methods
+                    if interface == ATSPI + "EditableText").get(member)
+
+    def agrees(self, path, interface, member, signature, args, answer, what):
+        """Answers that follow from the text."""
+        p = self.program.bus
+        if path not in self.lengths or interface != ATSPI + "Text" or isinstance(answer, GLib.Error):
+            return
+        if member == "GetText" and signature == "ii" and args[1] < -1:
+            equal(answer, p.atspi(path, "Text", "GetText", "ii", args[0], -1),
+                  "%s against the end given as -1" % what)
+        if member == "GetRangeExtents" and signature == "iiu" and args[:2] == (0, -1):
+            count = len(self.program.text(path))
+            equal(answer, p.atspi(path, "Text", "GetRangeExtents", "iiu", 0, count, args[2]),
+                  "%s against the whole text's range" % what)
+
+
+def answers_once_wrong(run, program):
+    """Each in turn on one program."""
+    checks = [("refused edits answer false", refused_edits_answer_false),
+              ("a scroll bar's value is clamped to its range, and NaN refused", scroll_bar_values_clamp),
+              ("GetOffsetAtPoint answers the character whose box holds the point",
+               offset_at_point_is_the_character_there),
+              ("GetCharacterAtOffset answers the code point", character_at_offset_is_the_code_point)]
+    try:
+        for name, check in checks:
+            run.check(name + " (over the bus)", lambda: (check(program), program.alive(name)))
+    finally:
+        program.stop()
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__)
+        return 2
+    if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
+        print("run me under dbus-run-session")
+        return 2
+    missing = [tool for tool in ("Xvfb", "openbox", "/usr/libexec/at-spi-bus-launcher")
+               if not shutil.which(tool)]
+    if missing:
+        print("skipped: %s not installed" % ", ".join(missing))
+        return SKIPPED
+    program_path = os.path.abspath(sys.argv[1])
+    logs = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else "/tmp"
+    seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 30.0
+    seed = int(sys.argv[4]) if len(sys.argv) > 4 else random.SystemRandom().randrange(2 ** 32)
+    os.makedirs(logs, exist_ok=True)
+    print("seed %d, %.0f s" % (seed, seconds))
+    sys.stdout.flush()
+
+    processes = Processes()
+    run = Run()
+    try:
+        start_desktop(processes)
+        bus = wait_for(a11y_bus, 10, "the accessibility bus")
+        runs = iter(range(10 ** 6))
+
+        def start():
+            return Started(processes, program_path, bus, os.path.join(logs, "bus-messages-%d.log" % next(runs)))
+
+        fuzz_only = sys.argv[5:] == ["fuzz"]
+        if not fuzz_only:
+            known_messages(run, start)
+            answers_once_wrong(run, start())
+
+        program = start()
+        fuzzer = Fuzzer(program, random.Random(seed))
+
+        def fuzz():
+            count = fuzzer.go(seconds)
+            print("      %d mutated messages in %.0f s" % (count, seconds))
+        run.check("mutated messages to every object: each answered, the program running, answering "
+                  "and within bounds, the answers agreeing with the text (seed %d)" % seed, fuzz)
+    except Exception:
+        run.fail("setting up the desktop (seed %d)" % seed)
+    finally:
+        processes.stop_all()
+    if run.failed:
+        print("failing seed: %d (rerun: %s PROGRAM LOG_DIR %.0f %d)" % (seed, sys.argv[0], seconds, seed))
+    return run.exit_code()
+
+
+if __name__ == "__main__":
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    sys.exit(main())

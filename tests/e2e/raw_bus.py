@@ -1,0 +1,136 @@
+# SPDX-License-Identifier: MIT
+"""The program's accessible objects over raw D-Bus calls on the accessibility
+bus, for the tests that send it what no screen reader would: the bus, the
+program's connection on it, what each object declares, and the tree."""
+
+import re
+
+import gi
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib
+
+ROOT = "/org/a11y/atspi/accessible/root"
+ATSPI = "org.a11y.atspi."
+PROPERTIES = "org.freedesktop.DBus.Properties"
+# A request answered later than this is a stall.
+DEADLINE_MS = 1000
+# What ctest takes for a test that could not run here.
+SKIPPED = 77
+SANITIZER = re.compile(r"ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer")
+
+
+class Program:
+    """The program's connection on the accessibility bus, called raw."""
+
+    def __init__(self, bus, name):
+        self.bus = bus
+        self.name = name
+
+    def call(self, path, interface, method, signature, args, timeout=DEADLINE_MS):
+        """The reply's values, or the D-Bus error it answered with; raises
+        TimeoutError when no answer came in time."""
+        # (A message of its own rather than call_sync, which insists on an
+        # interface: a method call may name none.)
+        message = Gio.DBusMessage.new_method_call(self.name, path, interface, method)
+        if signature:
+            message.set_body(GLib.Variant("(%s)" % signature, tuple(args)))
+        message.set_flags(Gio.DBusMessageFlags.NO_AUTO_START)
+        try:
+            reply, _ = self.bus.send_message_with_reply_sync(message, Gio.DBusSendMessageFlags.NONE,
+                                                             timeout, None)
+            reply.to_gerror()
+        except GLib.Error as error:
+            if error.matches(Gio.io_error_quark(), Gio.IOErrorEnum.TIMED_OUT):
+                shown = repr(tuple(args))
+                if len(shown) > 300:
+                    shown = shown[:300] + "... (%d characters)" % len(shown)
+                raise TimeoutError("%s.%s%s on %s: no answer in %d ms"
+                                   % (interface, method, shown, path, timeout))
+            return error
+        body = reply.get_body()
+        # The types the reply came with, for a check of its shape.
+        self.last_signature = reply.get_signature()
+        return body.unpack() if body is not None else ()
+
+    def atspi(self, path, interface, method, signature="", *args):
+        result = self.call(path, ATSPI + interface, method, signature, args)
+        if isinstance(result, GLib.Error):
+            raise AssertionError("%s.%s on %s: %s" % (interface, method, path, result.message))
+        return result
+
+
+def resident_kib(pid):
+    with open("/proc/%d/status" % pid) as status:
+        return int(re.search(r"VmRSS:\s+(\d+)", status.read()).group(1))
+
+
+def a11y_bus():
+    reply = Gio.bus_get_sync(Gio.BusType.SESSION, None).call_sync(
+        "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None, None,
+        Gio.DBusCallFlags.NONE, 5000, None)
+    address = reply.unpack()[0]
+    flags = (Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
+             Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+    return Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
+
+
+def program_on_bus(bus, pid):
+    names = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                          "ListNames", None, None, Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+    for name in names:
+        if not name.startswith(":"):
+            continue
+        try:
+            owner = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                  "org.freedesktop.DBus", "GetConnectionUnixProcessID",
+                                  GLib.Variant("(s)", (name,)), None, Gio.DBusCallFlags.NONE,
+                                  5000, None).unpack()[0]
+        except GLib.Error:
+            continue
+        if owner == pid:
+            program = Program(bus, name)
+            # On the bus once the application object answers.
+            program.atspi(ROOT, "Accessible", "GetRole")
+            return program
+    return None
+
+
+# --- What the program exposes -----------------------------------------------
+
+class Method:
+    def __init__(self, interface, name, signature, answers=""):
+        self.interface = interface
+        self.name = name
+        self.signature = signature
+        self.answers = answers  # the types of what it returns
+
+
+def declared_methods(program, path):
+    """Every method of the object's AT-SPI interfaces, as its introspection
+    declares them, and its properties as (interface, name, type, writable)."""
+    xml = program.call(path, "org.freedesktop.DBus.Introspectable", "Introspect", "", ())[0]
+    node = Gio.DBusNodeInfo.new_for_xml(xml)
+    methods, properties = [], []
+    for interface in node.interfaces:
+        if not interface.name.startswith(ATSPI):
+            continue
+        for method in interface.methods:
+            methods.append(Method(interface.name, method.name,
+                                  "".join(arg.signature for arg in method.in_args),
+                                  "".join(arg.signature for arg in method.out_args)))
+        for prop in interface.properties:
+            properties.append((interface.name, prop.name, prop.signature,
+                               bool(prop.flags & Gio.DBusPropertyInfoFlags.WRITABLE)))
+    return methods, properties
+
+
+def tree(program):
+    """Every object's path, role name and name, depth first from the root."""
+    objects, todo = [], [ROOT]
+    while todo:
+        path = todo.pop()
+        role = program.atspi(path, "Accessible", "GetRoleName")[0]
+        name = program.call(path, PROPERTIES, "Get", "ss", (ATSPI + "Accessible", "Name"))
+        objects.append((path, role, "" if isinstance(name, GLib.Error) else name[0]))
+        todo.extend(p for _, p in program.atspi(path, "Accessible", "GetChildren")[0])
+    return objects
