@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/edit/edit.h"
 
+#include "platform/edit/edit_keys.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -50,82 +52,6 @@ QString Displayed(QString text)
             c = QLatin1Char(' ');
     }
     return text;
-}
-
-// Whether a key's text is something to type, as a line edit takes it.
-bool IsTyped(const QKeyEvent* event)
-{
-    const QString text = event->text();
-    if (text.isEmpty())
-        return false;
-    const QChar c = text.at(0);
-    if (c.category() == QChar::Other_Format)
-        return true;
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ShiftModifier | Qt::ControlModifier))
-        return false;
-    if (c.isPrint() || c.category() == QChar::Other_PrivateUse)
-        return true;
-    return c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate();
-}
-
-// Where a key that moves the caret takes it, and whether it selects on the
-// way. From the caret, also with a selection, as a line edit on this
-// desktop moves.
-enum class Target { Start, End, NextCharacter, PreviousCharacter, NextWord, PreviousWord };
-struct CaretKey {
-    QKeySequence::StandardKey key;
-    Target target;
-    bool select;
-};
-constexpr CaretKey CaretKeys[] = {
-    {QKeySequence::MoveToStartOfLine, Target::Start, false},
-    {QKeySequence::MoveToStartOfBlock, Target::Start, false},
-    {QKeySequence::MoveToEndOfLine, Target::End, false},
-    {QKeySequence::MoveToEndOfBlock, Target::End, false},
-    {QKeySequence::SelectStartOfLine, Target::Start, true},
-    {QKeySequence::SelectStartOfBlock, Target::Start, true},
-    {QKeySequence::SelectEndOfLine, Target::End, true},
-    {QKeySequence::SelectEndOfBlock, Target::End, true},
-    {QKeySequence::MoveToNextChar, Target::NextCharacter, false},
-    {QKeySequence::MoveToPreviousChar, Target::PreviousCharacter, false},
-    {QKeySequence::SelectNextChar, Target::NextCharacter, true},
-    {QKeySequence::SelectPreviousChar, Target::PreviousCharacter, true},
-    {QKeySequence::MoveToNextWord, Target::NextWord, false},
-    {QKeySequence::MoveToPreviousWord, Target::PreviousWord, false},
-    {QKeySequence::SelectNextWord, Target::NextWord, true},
-    {QKeySequence::SelectPreviousWord, Target::PreviousWord, true},
-};
-
-// The keys that delete, and what each deletes.
-struct DeleteKey {
-    QKeySequence::StandardKey key;
-    EditChange (EditText::*step)();
-};
-constexpr DeleteKey DeleteKeys[] = {
-    {QKeySequence::DeleteStartOfWord, &EditText::DeleteWordBefore},
-    {QKeySequence::DeleteEndOfWord, &EditText::DeleteWordAfter},
-    {QKeySequence::Delete, &EditText::Delete},
-};
-
-// The box's other commands, matched before the keys above (Shift+Delete
-// is Cut before it is a deletion).
-constexpr QKeySequence::StandardKey CommandKeys[] = {
-    QKeySequence::Undo, QKeySequence::Redo, QKeySequence::SelectAll,
-    QKeySequence::Copy, QKeySequence::Paste, QKeySequence::Cut,
-};
-
-bool IsBackspace(const QKeyEvent* event)
-{
-    return event->key() == Qt::Key_Backspace &&
-           (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier;
-}
-
-// Home and End without modifiers, where the desktop's key bindings leave
-// them out.
-bool IsPlainHomeOrEnd(const QKeyEvent* event)
-{
-    return (event->key() == Qt::Key_Home || event->key() == Qt::Key_End) && event->modifiers() == Qt::NoModifier;
 }
 
 } // namespace
@@ -263,11 +189,15 @@ void TEdit::copy() const
         QGuiApplication::clipboard()->setText(text_.SelectedText());
 }
 
-void TEdit::paste()
+void TEdit::paste() { Paste(QClipboard::Clipboard); }
+
+void TEdit::Paste(QClipboard::Mode mode)
 {
     if (readOnly_)
         return;
-    insert(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+    const QString pasted = QGuiApplication::clipboard()->text(mode);
+    if (!pasted.isEmpty() || text_.HasSelection())
+        insert(pasted);
 }
 
 void TEdit::insert(const QString& text)
@@ -638,13 +568,7 @@ bool TEdit::event(QEvent* event)
     if (event->type() == QEvent::ShortcutOverride) {
         // The keys the box takes itself are not the window's shortcuts.
         auto* key = static_cast<QKeyEvent*>(event);
-        const auto matches = [key](const auto& entry) { return key->matches(entry.key); };
-        const bool taken = std::any_of(std::begin(CaretKeys), std::end(CaretKeys), matches) ||
-                           std::any_of(std::begin(DeleteKeys), std::end(DeleteKeys), matches) ||
-                           std::any_of(std::begin(CommandKeys), std::end(CommandKeys),
-                                       [key](QKeySequence::StandardKey k) { return key->matches(k); }) ||
-                           IsBackspace(key) || IsPlainHomeOrEnd(key) || IsTyped(key);
-        if (taken) {
+        if (EditKeyFor(key) != EditKey::None) {
             key->accept();
             return true;
         }
@@ -654,58 +578,82 @@ bool TEdit::event(QEvent* event)
 
 void TEdit::keyPressEvent(QKeyEvent* event)
 {
-    bool command = true;
-    if (event->matches(QKeySequence::Undo)) {
-        undo();
-    } else if (event->matches(QKeySequence::Redo)) {
-        redo();
-    } else if (event->matches(QKeySequence::SelectAll)) {
-        selectAll();
-        CopyToSelection();
-    } else if (event->matches(QKeySequence::Copy)) {
-        copy();
-    } else if (event->matches(QKeySequence::Paste)) {
-        paste();
-    } else if (event->matches(QKeySequence::Cut)) {
-        cut();
-    } else {
-        command = false;
-    }
-    if (command)
-        return;
+    const EditKey does = EditKeyFor(event);
     const int caret = text_.Caret();
-    for (const CaretKey& key : CaretKeys) {
-        if (!event->matches(key.key))
-            continue;
-        const int to = key.target == Target::Start               ? 0
-                       : key.target == Target::End               ? text_.Length()
-                       : key.target == Target::NextCharacter     ? text_.NextCharacter(caret)
-                       : key.target == Target::PreviousCharacter ? text_.PreviousCharacter(caret)
-                       : key.target == Target::NextWord          ? text_.NextWord(caret)
-                                                                 : text_.PreviousWord(caret);
-        MoveCaret(to, key.select);
-        if (key.select)
-            CopyToSelection();
-        return;
-    }
-    for (const DeleteKey& key : DeleteKeys) {
-        if (event->matches(key.key)) {
-            if (!readOnly_)
-                Edit([&] { return (text_.*key.step)(); }, true);
-            return;
-        }
-    }
-    if (IsBackspace(event)) {
-        if (!readOnly_)
-            Edit([&] { return text_.Backspace(); }, true);
-    } else if (IsPlainHomeOrEnd(event)) {
-        MoveCaret(event->key() == Qt::Key_Home ? 0 : text_.Length(), false);
-    } else if (IsTyped(event) && !readOnly_) {
-        Edit([&] { return text_.Insert(event->text()); }, true);
-    } else {
+    const bool ends = ArrowsEndSelections() && text_.HasSelection();
+    switch (does) {
+    case EditKey::None:
         // Enter, Escape and the rest are the window's.
         event->ignore();
+        return;
+    case EditKey::Type:
+        if (readOnly_) {
+            event->ignore();
+            return;
+        }
+        Edit([&] { return text_.Insert(event->text()); }, true);
+        return;
+    case EditKey::Undo: undo(); break;
+    case EditKey::Redo: redo(); break;
+    case EditKey::SelectAll: selectAll(); break;
+    case EditKey::Copy: copy(); break;
+    case EditKey::Paste: paste(); break;
+    case EditKey::PasteSelection: Paste(QClipboard::Selection); break;
+    case EditKey::Cut: cut(); break;
+    case EditKey::DeleteToEnd:
+        if (!readOnly_) {
+            // Selected from the caret, the caret at the end, as a line edit
+            // selects it (and brings it back by undo).
+            Select([&] { text_.SetSelection(caret, text_.Length()); });
+            cut();
+        }
+        break;
+    case EditKey::DeleteLine:
+        if (!readOnly_) {
+            Select([&] { text_.SetSelection(0, text_.Length()); });
+            cut();
+        }
+        break;
+    case EditKey::Home: MoveCaret(0, false); break;
+    case EditKey::End: MoveCaret(text_.Length(), false); break;
+    case EditKey::SelectToHome: MoveCaret(0, true); break;
+    case EditKey::SelectToEnd: MoveCaret(text_.Length(), true); break;
+    case EditKey::NextCharacter: MoveCaret(ends ? text_.SelectionEnd() : text_.NextCharacter(caret), false); break;
+    case EditKey::PreviousCharacter:
+        MoveCaret(ends ? text_.SelectionStart() : text_.PreviousCharacter(caret), false);
+        break;
+    case EditKey::SelectNextCharacter: MoveCaret(text_.NextCharacter(caret), true); break;
+    case EditKey::SelectPreviousCharacter: MoveCaret(text_.PreviousCharacter(caret), true); break;
+    case EditKey::NextWord: MoveCaret(text_.NextWord(caret), false); break;
+    case EditKey::PreviousWord: MoveCaret(text_.PreviousWord(caret), false); break;
+    case EditKey::SelectNextWord: MoveCaret(text_.NextWord(caret), true); break;
+    case EditKey::SelectPreviousWord: MoveCaret(text_.PreviousWord(caret), true); break;
+    case EditKey::Delete:
+        if (!readOnly_)
+            Edit([&] { return text_.Delete(); }, true);
+        break;
+    case EditKey::DeleteWordAfter:
+    case EditKey::DeleteWordBefore:
+        if (!readOnly_) {
+            MoveCaret(does == EditKey::DeleteWordAfter ? text_.NextWord(caret) : text_.PreviousWord(caret), true);
+            if (text_.HasSelection())
+                Edit([&] { return text_.RemoveSelection(); }, true);
+        }
+        break;
+    case EditKey::DeleteWithWordBefore:
+        if (!readOnly_) {
+            MoveCaret(text_.PreviousWord(caret), true);
+            Edit([&] { return text_.Delete(); }, true);
+        }
+        break;
+    case EditKey::Backspace:
+        if (!readOnly_)
+            Edit([&] { return text_.Backspace(); }, true);
+        break;
     }
+    // Every key the box takes leaves what it selects in the X primary
+    // selection, as a line edit's do.
+    CopyToSelection();
 }
 
 void TEdit::inputMethodEvent(QInputMethodEvent* event)
@@ -792,15 +740,16 @@ void TEdit::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::RightButton)
         return;
+    // Any button but the right one, as in a line edit: a third press soon
+    // after a double click selects all, and a press moves the caret, with
+    // Shift selecting on to it.
     const QPoint point = event->position().toPoint();
-    if (event->button() == Qt::LeftButton && tripleClick_.isActive() &&
-        (point - tripleClickPoint_).manhattanLength() < QApplication::startDragDistance()) {
+    selecting_ = event->button() == Qt::LeftButton;
+    if (tripleClick_.isActive() && (point - tripleClickPoint_).manhattanLength() < QApplication::startDragDistance()) {
         selectAll();
-        CopyToSelection();
         return;
     }
-    selecting_ = event->button() == Qt::LeftButton;
-    MoveCaret(cursorPositionAt(point), (event->modifiers() & Qt::ShiftModifier) && selecting_);
+    MoveCaret(cursorPositionAt(point), event->modifiers() & Qt::ShiftModifier);
 }
 
 void TEdit::mouseMoveEvent(QMouseEvent* event)
@@ -815,9 +764,13 @@ void TEdit::mouseReleaseEvent(QMouseEvent* event)
         selecting_ = false;
         CopyToSelection();
     } else if (event->button() == Qt::MiddleButton && !readOnly_) {
+        // In at the caret, the selection left in place, as a line edit
+        // pastes the primary selection.
         QClipboard* clipboard = QGuiApplication::clipboard();
-        if (clipboard->supportsSelection())
+        if (clipboard->supportsSelection()) {
+            deselect();
             insert(clipboard->text(QClipboard::Selection));
+        }
     }
 }
 
@@ -828,8 +781,8 @@ void TEdit::mouseDoubleClickEvent(QMouseEvent* event)
     const QPoint point = event->position().toPoint();
     int start = 0, end = 0;
     text_.WordAround(cursorPositionAt(point), &start, &end);
+    // (Into the primary selection when the button is released.)
     setSelection(start, end - start);
-    CopyToSelection();
     tripleClick_.start(QApplication::doubleClickInterval(), this);
     tripleClickPoint_ = point;
 }

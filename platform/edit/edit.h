@@ -12,6 +12,7 @@
 #include "platform/edit/edit_text.h"
 
 #include <QBasicTimer>
+#include <QClipboard>
 #include <QList>
 #include <QString>
 #include <QTextLayout>
@@ -30,6 +31,8 @@ class TEdit : public QWidget {
     Q_PROPERTY(int maxLength READ maxLength WRITE setMaxLength)
     Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
     Q_PROPERTY(int cursorPosition READ cursorPosition WRITE setCursorPosition)
+    Q_PROPERTY(bool hasSelectedText READ hasSelectedText)
+    Q_PROPERTY(QString selectedText READ selectedText)
 
 public:
     explicit TEdit(QWidget* parent = nullptr);
@@ -160,6 +163,9 @@ private:
     void CaretMoved(int caretBefore, int anchorBefore);
     void MoveCaret(int to, bool select);
     void CopyToSelection() const;
+    // What the clipboard or the X primary selection holds, in at the caret;
+    // with nothing there, a selection is deleted all the same.
+    void Paste(QClipboard::Mode mode);
     void RestartBlink();
 
     EditText text_;

@@ -71,7 +71,7 @@ void EditText::SetMaxLength(int maxLength)
         text_.truncate(maxLength_);
         history_.clear();
         done_ = 0;
-        run_ = Run::None;
+        separate_ = true;
         caret_ = Clamped(caret_);
         anchor_ = Clamped(anchor_);
     }
@@ -86,23 +86,27 @@ EditChange EditText::SetText(const QString& text)
     caret_ = anchor_ = Length();
     history_.clear();
     done_ = 0;
-    run_ = Run::None;
+    separate_ = true;
     return change;
 }
 
 void EditText::SetSelection(int anchor, int caret)
 {
+    if (Clamped(anchor) != anchor_ || Clamped(caret) != caret_)
+        separate_ = true;
     anchor_ = Clamped(anchor);
     caret_ = Clamped(caret);
-    run_ = Run::None;
 }
 
 void EditText::MoveCaret(int to, bool select)
 {
+    // A line edit separates its undo steps where the caret moves, not where
+    // a key that moves nothing was pressed.
+    if (Clamped(to) != caret_)
+        separate_ = true;
     caret_ = Clamped(to);
     if (!select)
         anchor_ = caret_;
-    run_ = Run::None;
 }
 
 int EditText::NextCharacter(int pos) const
@@ -171,7 +175,7 @@ void EditText::Put(int at, int length, const QString& text)
         text_.replace(at, length, text);
 }
 
-EditChange EditText::Apply(int start, int end, const QString& text, Run run)
+EditChange EditText::Apply(int start, int end, const QString& text, Kind kind)
 {
     start = Clamped(start);
     end = Clamped(end);
@@ -183,22 +187,23 @@ EditChange EditText::Apply(int start, int end, const QString& text, Run run)
         return change;
 
     const int caretBefore = caret_, anchorBefore = anchor_;
+    // A selection deleted, typed over or not, is a step apart from the ones
+    // before it.
+    const bool separated = separate_ || (HasSelection() && start == SelectionStart() && end == SelectionEnd());
     Put(start, end - start, change.inserted);
     caret_ = anchor_ = start + static_cast<int>(change.inserted.size());
 
-    // Typing on after what was typed (over a selection or not), or deleting
-    // on next to what was deleted, joins the step before; anything else
-    // starts a new one.
+    // Typing on after what was typed, or deleting on next to what was
+    // deleted, with nothing between, joins the step before.
     history_.resize(done_);
     Step* last = history_.empty() ? nullptr : &history_.back();
-    const bool joins = run != Run::None && run == run_ && last &&
-                       ((run == Run::Typing && change.removed.isEmpty() &&
-                         start == last->at + last->insertedLength) ||
-                        (run == Run::Deleting && change.inserted.isEmpty() && last->insertedLength == 0 &&
-                         (end == last->at || start == last->at)));
+    const bool joins = !separated && last && last->kind == kind &&
+                       ((kind == Kind::Typed && change.removed.isEmpty() && start == last->at + last->insertedLength) ||
+                        ((kind == Kind::Backspaced || kind == Kind::Deleted) && change.inserted.isEmpty() &&
+                         last->insertedLength == 0 && (end == last->at || start == last->at)));
     const int inserted = static_cast<int>(change.inserted.size());
     if (joins) {
-        if (run == Run::Typing) {
+        if (kind == Kind::Typed) {
             last->insertedLength += inserted;
         } else if (end == last->at) {
             last->removed.prepend(change.removed);
@@ -209,14 +214,15 @@ EditChange EditText::Apply(int start, int end, const QString& text, Run run)
         last->caretAfter = caret_;
         last->anchorAfter = anchor_;
     } else {
-        history_.push_back(Step{start, change.removed, inserted, QString(), caretBefore, anchorBefore, caret_, anchor_});
+        history_.push_back(Step{start, change.removed, inserted, QString(), caretBefore, anchorBefore, caret_,
+                                anchor_, kind, separated});
     }
     done_ = static_cast<int>(history_.size());
-    run_ = run;
+    separate_ = false;
     return change;
 }
 
-EditChange EditText::Insert(const QString& typed) { return Apply(SelectionStart(), SelectionEnd(), typed, Run::Typing); }
+EditChange EditText::Insert(const QString& typed) { return Apply(SelectionStart(), SelectionEnd(), typed, Kind::Typed); }
 
 EditChange EditText::Backspace()
 {
@@ -229,58 +235,105 @@ EditChange EditText::Backspace()
     int from = caret_ - 1;
     if (from > 0 && text_[from].isLowSurrogate() && text_[from - 1].isHighSurrogate())
         --from;
-    return Apply(from, caret_, QString(), Run::Deleting);
+    return Apply(from, caret_, QString(), Kind::Backspaced);
 }
 
 EditChange EditText::Delete()
 {
     if (HasSelection())
         return RemoveSelection();
-    return Apply(caret_, NextCharacter(caret_), QString(), Run::Deleting);
+    return Apply(caret_, NextCharacter(caret_), QString(), Kind::Deleted);
 }
 
 EditChange EditText::DeleteWordBefore()
 {
     if (HasSelection())
         return RemoveSelection();
-    return Apply(PreviousWord(caret_), caret_, QString(), Run::None);
+    return Apply(PreviousWord(caret_), caret_, QString(), Kind::Replaced);
 }
 
 EditChange EditText::DeleteWordAfter()
 {
     if (HasSelection())
         return RemoveSelection();
-    return Apply(caret_, NextWord(caret_), QString(), Run::None);
+    return Apply(caret_, NextWord(caret_), QString(), Kind::Replaced);
 }
 
-EditChange EditText::RemoveSelection() { return Apply(SelectionStart(), SelectionEnd(), QString(), Run::None); }
+EditChange EditText::RemoveSelection() { return Apply(SelectionStart(), SelectionEnd(), QString(), Kind::SelectionDeleted); }
 
-EditChange EditText::Replace(int start, int end, const QString& text) { return Apply(start, end, text, Run::None); }
+EditChange EditText::Replace(int start, int end, const QString& text) { return Apply(start, end, text, Kind::Replaced); }
+
+bool EditText::GoTogether(int later) const
+{
+    const Step& step = history_[later];
+    const Step& before = history_[later - 1];
+    if (step.separated)
+        return false;
+    // A deleted selection goes with what follows it and what it follows
+    // within one run; steps of kinds that run (typing, backspaces,
+    // deletions) go together only with their own kind.
+    const auto runs = [](Kind kind) { return kind != Kind::SelectionDeleted; };
+    return step.kind == before.kind || !runs(step.kind) || !runs(before.kind);
+}
+
+void EditText::Span::Cover(const QString& text, int from, int length)
+{
+    if (empty) {
+        empty = false;
+        at = from;
+        end = from + length;
+        before = text.mid(from, length);
+        return;
+    }
+    if (from < at) {
+        before.prepend(text.mid(from, at - from));
+        at = from;
+    }
+    if (from + length > end) {
+        before.append(text.mid(end, from + length - end));
+        end = from + length;
+    }
+}
+
+EditChange EditText::Span::Change(const QString& text) const { return {at, before, text.mid(at, end - at)}; }
 
 EditChange EditText::Undo()
 {
     if (!CanUndo())
         return {};
-    Step& step = history_[--done_];
-    step.undone = text_.mid(step.at, step.insertedLength);
-    Put(step.at, step.insertedLength, step.removed);
-    caret_ = step.caretBefore;
-    anchor_ = step.anchorBefore;
-    run_ = Run::None;
-    return EditChange{step.at, step.undone, step.removed};
+    Span span;
+    do {
+        Step& step = history_[--done_];
+        const bool first = span.empty;
+        span.Cover(text_, step.at, step.insertedLength);
+        // (Of one step the undone text is what the span holds, shared.)
+        step.undone = first ? span.before : text_.mid(step.at, step.insertedLength);
+        Put(step.at, step.insertedLength, step.removed);
+        span.end += static_cast<int>(step.removed.size()) - step.insertedLength;
+        caret_ = step.caretBefore;
+        anchor_ = step.anchorBefore;
+    } while (done_ > 0 && GoTogether(done_));
+    separate_ = true;
+    return span.Change(text_);
 }
 
 EditChange EditText::Redo()
 {
     if (!CanRedo())
         return {};
-    Step& step = history_[done_++];
-    EditChange change{step.at, step.removed, std::exchange(step.undone, QString())};
-    Put(step.at, static_cast<int>(step.removed.size()), change.inserted);
-    caret_ = step.caretAfter;
-    anchor_ = step.anchorAfter;
-    run_ = Run::None;
-    return change;
+    Span span;
+    do {
+        Step& step = history_[done_++];
+        const int removed = static_cast<int>(step.removed.size());
+        span.Cover(text_, step.at, removed);
+        const QString inserted = std::exchange(step.undone, QString());
+        Put(step.at, removed, inserted);
+        span.end += static_cast<int>(inserted.size()) - removed;
+        caret_ = step.caretAfter;
+        anchor_ = step.anchorAfter;
+    } while (done_ < static_cast<int>(history_.size()) && GoTogether(done_));
+    separate_ = true;
+    return span.Change(text_);
 }
 
 } // namespace platform

@@ -80,14 +80,20 @@ public:
 
     bool CanUndo() const { return done_ > 0; }
     bool CanRedo() const { return done_ < static_cast<int>(history_.size()); }
+    // Undo and redo go by the steps a line edit takes back at once: a run
+    // of typing, of backspaces or of deletions, with a selection deleted
+    // just before it (typed over, or deleted by a key and typed after),
+    // back to where the caret was moved, something was pasted or undone.
     EditChange Undo();
     EditChange Redo();
     // Ends a run of typing or deleting, so that the next edit is undone on
-    // its own (the caret was moved, say).
-    void EndEditRun() { run_ = Run::None; }
+    // its own (something was pasted, say).
+    void EndEditRun() { separate_ = true; }
 
 private:
-    enum class Run { None, Typing, Deleting };
+    // What a step did, for what undo takes back with it: steps of one kind
+    // go together, and a deleted selection goes with whatever follows it.
+    enum class Kind { Typed, Backspaced, Deleted, SelectionDeleted, Replaced };
     // A step of the history. It keeps what the step removed, and of what it
     // inserted only the length while the step is in effect (the text holds
     // it), so that the history never shares the text's characters and an
@@ -100,8 +106,23 @@ private:
         QString undone;
         int caretBefore, anchorBefore;
         int caretAfter, anchorAfter;
+        Kind kind;
+        bool separated; // from the step before: undo stops between them
     };
-    EditChange Apply(int start, int end, const QString& text, Run run);
+    // Whether undo and redo take step `later` together with the one before.
+    bool GoTogether(int later) const;
+    // What a group of steps undone or redone changed: the characters from
+    // at to end of the text as it stands, and what stood there before.
+    struct Span {
+        bool empty = true;
+        int at = 0;
+        int end = 0;
+        QString before;
+        // Widened to characters from..from+length of the text as it stands.
+        void Cover(const QString& text, int from, int length);
+        EditChange Change(const QString& text) const;
+    };
+    EditChange Apply(int start, int end, const QString& text, Kind kind);
     // Replaces length characters at `at` with text.
     void Put(int at, int length, const QString& text);
     int Clamped(int offset) const { return std::clamp(offset, 0, Length()); }
@@ -112,7 +133,9 @@ private:
     int maxLength_ = 32767;
     std::vector<Step> history_;
     int done_ = 0; // steps of history_ in effect
-    Run run_ = Run::None;
+    // The caret moved (or a paste, an undo) since the last step: the next
+    // is undone apart from it.
+    bool separate_ = true;
 };
 
 } // namespace platform

@@ -405,6 +405,10 @@ class Fuzzer:
             # Any interface's method, sent to this object whether it has it or not.
             (interface, member), signature = r.choice(self.methods)
         elif kind < 0.6:
+            # Members the bridge serves that no object declares, mostly to
+            # the root, which the application's are for.
+            if r.random() < 0.5:
+                path = ROOT
             interface = r.choice(self.interfaces + [None, "org.freedesktop.DBus.Introspectable", "org.x"])
             member = r.choice(["SetId", "GetId", "SetCurrentValue", "Introspect", "GetItems", "Frob"])
             signature = r.choice(["", "d", "ssv", "s"])

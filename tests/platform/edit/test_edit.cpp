@@ -5,6 +5,7 @@
 // 16 MiB, the pixels of a line edit that holds only the characters in view.
 #include "tests/qt_test_main.h"
 #include "platform/edit/edit.h"
+#include "tests/platform/edit/edit_pair.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -20,75 +21,9 @@ using platform::TEdit;
 
 namespace {
 
-// A line edit and the box, the same size, each in a window of its own so
-// that each can hold the focus in turn.
-struct Pair {
-    QWidget plainWindow, boxWindow;
-    QLineEdit* plain;
-    TEdit* box;
-    // Takes the focus in each window where the edit is not to have it.
-    QWidget* plainOther;
-    QWidget* boxOther;
-
-    explicit Pair(const QString& text, QSize size = QSize(49, 21))
-    {
-        plain = new QLineEdit(text, &plainWindow);
-        box = new TEdit(text, &boxWindow);
-        plainOther = new QWidget(&plainWindow);
-        boxOther = new QWidget(&boxWindow);
-        for (QWidget* other : {plainOther, boxOther}) {
-            other->setFocusPolicy(Qt::StrongFocus);
-            other->setGeometry(0, 0, 1, 1);
-        }
-        plain->setMaxLength(INT_MAX);
-        box->setMaxLength(INT_MAX);
-        for (QWidget* window : {&plainWindow, &boxWindow}) {
-            window->resize(size + QSize(8, 8));
-            window->show();
-        }
-        plain->setGeometry(QRect(QPoint(4, 4), size));
-        box->setGeometry(QRect(QPoint(4, 4), size));
-    }
-
-    // The line edit, then the box: the same steps are taken on each.
-    std::array<QWidget*, 2> Both() const { return {plain, box}; }
-
-    bool Exposed()
-    {
-        return QTest::qWaitForWindowExposed(&plainWindow) && QTest::qWaitForWindowExposed(&boxWindow);
-    }
-
-    // Focuses the widget as the user does with the mouse, in the active
-    // window; waits for it.
-    static bool Focus(QWidget* widget)
-    {
-        QWidget* window = widget->window();
-        window->activateWindow();
-        QApplication::setActiveWindow(window);
-        widget->setFocus(Qt::MouseFocusReason);
-        return QTest::qWaitForWindowActive(window) && QTest::qWaitFor([widget] { return widget->hasFocus(); });
-    }
-};
-
-QImage Shot(QWidget* widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
-
-// Where two images first differ, for the failure message.
-QString FirstDifference(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return QStringLiteral("sizes %1x%2 and %3x%4").arg(a.width()).arg(a.height()).arg(b.width()).arg(b.height());
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return QStringLiteral("pixel (%1, %2)").arg(x).arg(y);
-    return QString();
-}
-
-#define COMPARE_PIXELS(actual, expected)                                                        \
-    do {                                                                                         \
-        const QImage a_ = (actual), e_ = (expected);                                             \
-        QVERIFY2(a_ == e_, qPrintable(QStringLiteral("differ at ") + FirstDifference(a_, e_)));  \
-    } while (false)
+using platform::test::FirstDifference;
+using platform::test::Pair;
+using platform::test::Shot;
 
 // A long text of the kind a user pastes from the magnitude line.
 QString LongLine(qsizetype length)

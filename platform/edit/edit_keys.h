@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+// The keys of the input box and what each does, in one table that the key
+// handler and the shortcut override both read. The keys and their order are
+// those of Qt's own line edit on the desktop's keyboard scheme: the first
+// binding of the desktop that a key matches decides, and the keys that no
+// binding takes (Ctrl+Backspace where none does, Backspace with Alt) are
+// taken as the line edit takes them.
+#pragma once
+
+class QKeyEvent;
+
+namespace platform {
+
+enum class EditKey {
+    None, // not the box's: the window's (Enter, Escape, Tab) or nothing
+    Undo,
+    Redo,
+    SelectAll,
+    Copy,
+    Paste,
+    PasteSelection, // the X primary selection (Ctrl+Shift+Insert on X11)
+    Cut,
+    DeleteToEnd,     // to the end of the line, onto the clipboard (Ctrl+K)
+    DeleteLine,      // the whole line, onto the clipboard (Ctrl+U)
+    Home,
+    End,
+    SelectToHome,
+    SelectToEnd,
+    NextCharacter,
+    PreviousCharacter,
+    SelectNextCharacter,
+    SelectPreviousCharacter,
+    NextWord,
+    PreviousWord,
+    SelectNextWord,
+    SelectPreviousWord,
+    Delete,
+    // The selection grown from the caret to the next word's start, or back
+    // to the word's start, then deleted where it holds anything.
+    DeleteWordAfter,
+    DeleteWordBefore,
+    // The same back, then Delete, which takes the character after the caret
+    // where the selection holds nothing: Ctrl+Backspace where no binding
+    // takes it.
+    DeleteWithWordBefore,
+    Backspace,
+    Type, // the key's text goes in
+};
+
+EditKey EditKeyFor(const QKeyEvent* event);
+
+// Whether Left and Right with a selection end it at its start or end
+// rather than move from the caret: everywhere but on the Windows keyboard
+// scheme, as the desktop's key bindings tell.
+bool ArrowsEndSelections();
+
+} // namespace platform

@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: MIT
+// The input box beside Qt's own line edit, for the tests that hold the one
+// to the other: the pair of widgets, each in a window of its own, and their
+// pixels.
+#pragma once
+
+#include "platform/edit/edit.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QtTest>
+
+#include <array>
+
+namespace platform::test {
+
+// A line edit and the box, the same size, each in a window of its own so
+// that each can hold the focus in turn; or both in one window, where the
+// focus goes from one to the other without the window manager (as fast as
+// a fuzzer needs, and with no activation racing a grab).
+struct Pair {
+    using TEdit = platform::TEdit;
+    enum Windows { TwoWindows, OneWindow };
+    QWidget plainWindow, boxWindow;
+    QLineEdit* plain;
+    TEdit* box;
+    // Takes the focus where the edit is not to have it.
+    QWidget* plainOther;
+    QWidget* boxOther;
+
+    explicit Pair(const QString& text, QSize size = QSize(49, 21), Windows windows = TwoWindows)
+    {
+        QWidget* boxParent = windows == OneWindow ? &plainWindow : &boxWindow;
+        plain = new QLineEdit(text, &plainWindow);
+        box = new TEdit(text, boxParent);
+        plainOther = new QWidget(&plainWindow);
+        boxOther = new QWidget(boxParent);
+        for (QWidget* other : {plainOther, boxOther}) {
+            other->setFocusPolicy(Qt::StrongFocus);
+            other->setGeometry(0, 0, 1, 1);
+        }
+        plain->setMaxLength(INT_MAX);
+        box->setMaxLength(INT_MAX);
+        const int boxTop = windows == OneWindow ? size.height() + 8 : 4;
+        plainWindow.resize(size + QSize(8, windows == OneWindow ? size.height() + 12 : 8));
+        plainWindow.show();
+        if (windows == TwoWindows) {
+            boxWindow.resize(size + QSize(8, 8));
+            boxWindow.show();
+        }
+        plain->setGeometry(QRect(QPoint(4, 4), size));
+        box->setGeometry(QRect(QPoint(4, boxTop), size));
+    }
+
+    // The line edit, then the box: the same steps are taken on each.
+    std::array<QWidget*, 2> Both() const { return {plain, box}; }
+
+    bool Exposed()
+    {
+        return QTest::qWaitForWindowExposed(&plainWindow) &&
+               (!boxWindow.isVisible() || QTest::qWaitForWindowExposed(&boxWindow));
+    }
+
+    // Focuses the widget as the user does with the mouse, in the active
+    // window; waits for it.
+    static bool Focus(QWidget* widget)
+    {
+        QWidget* window = widget->window();
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        widget->setFocus(Qt::MouseFocusReason);
+        return QTest::qWaitForWindowActive(window) &&
+               QTest::qWaitFor([widget] { return widget->hasFocus() && widget->isActiveWindow(); });
+    }
+};
+
+inline QImage Shot(QWidget* widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// Where two images first differ, for the failure message.
+inline QString FirstDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return QStringLiteral("sizes %1x%2 and %3x%4").arg(a.width()).arg(a.height()).arg(b.width()).arg(b.height());
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return QStringLiteral("pixel (%1, %2)").arg(x).arg(y);
+    return QString();
+}
+
+#define COMPARE_PIXELS(actual, expected)                                                        \
+    do {                                                                                         \
+        const QImage a_ = (actual), e_ = (expected);                                             \
+        QVERIFY2(a_ == e_, qPrintable(QStringLiteral("differ at ") + platform::test::FirstDifference(a_, e_)));  \
+    } while (false)
+
+} // namespace platform::test

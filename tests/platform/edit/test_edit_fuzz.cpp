@@ -1,0 +1,374 @@
+// SPDX-License-Identifier: MIT
+// The input box against Qt's own line edit, driven by a seeded fuzzer:
+// random keys with every combination of modifiers, clicks, double and
+// triple clicks, drags in and out of both edges, middle clicks, pastes of
+// awkward text and focus changes go to both, and after every event the two
+// must hold the same text, caret and selection, leave the same on the
+// clipboard and the X primary selection, and, where the text fits the box,
+// show the same pixels. A failure prints the shortest sequence of events
+// that still fails.
+//
+// ORDANEX_EDIT_FUZZ_SECONDS (10 by default) and ORDANEX_EDIT_FUZZ_SEED
+// (a fixed seed by default) set the run.
+//
+// Left out until the box does them as the line edit does: right-to-left
+// text, a drag begun by a double click (it selects by words), a drag held
+// far out of a box whose text is scrolled, and the pixels of a text wider
+// than the box (the line edit scrolls by pixels, the box by characters).
+#include "tests/qt_test_main.h"
+#include "tests/platform/edit/edit_pair.h"
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QRandomGenerator>
+#include <QStyleHints>
+#include <QTextLayout>
+#include <QtTest>
+
+#include <optional>
+#include <vector>
+
+using platform::test::Pair;
+using platform::test::Shot;
+
+namespace {
+
+struct Event {
+    enum Kind { Key, Type, Click, ShiftClick, DoubleClick, TripleClick, Drag, MiddleClick, Paste, FocusAway };
+    Kind kind = Key;
+    Qt::Key key = Qt::Key_unknown;
+    Qt::KeyboardModifiers modifiers;
+    QString text;     // typed or pasted
+    double at = 0;    // of the width, for the mouse; below 0 or above 1 is outside
+    double to = 0;    // where a drag ends
+
+    bool IsMouse() const
+    {
+        return kind == Click || kind == ShiftClick || kind == DoubleClick || kind == TripleClick || kind == Drag ||
+               kind == MiddleClick;
+    }
+
+    QString Describe() const
+    {
+        switch (kind) {
+        case Key: return QStringLiteral("key %1").arg(QKeySequence(modifiers | key).toString());
+        case Type: return QStringLiteral("type %1").arg(text);
+        case Click: return QStringLiteral("click at %1").arg(at);
+        case ShiftClick: return QStringLiteral("shift-click at %1").arg(at);
+        case DoubleClick: return QStringLiteral("double click at %1").arg(at);
+        case TripleClick: return QStringLiteral("triple click at %1").arg(at);
+        case Drag: return QStringLiteral("drag from %1 to %2").arg(at).arg(to);
+        case MiddleClick: return QStringLiteral("middle click at %1").arg(at);
+        case Paste: return QStringLiteral("paste %1").arg(QString(text).replace(QLatin1Char('\n'), QLatin1String("\\n")).replace(QLatin1Char('\t'), QLatin1String("\\t")));
+        case FocusAway: return QStringLiteral("focus away and back");
+        }
+        return QString();
+    }
+};
+
+// What the user can see or take from a box.
+struct State {
+    QString text;
+    int caret = 0;
+    QString selected;
+    QString clipboard;
+    QString primary;
+    std::optional<QImage> pixels;
+
+    QString DifferenceFrom(const State& plain) const
+    {
+        if (text != plain.text)
+            return QStringLiteral("text %1, the line edit's %2").arg(text, plain.text);
+        if (caret != plain.caret)
+            return QStringLiteral("caret %1, the line edit's %2").arg(caret).arg(plain.caret);
+        if (selected != plain.selected)
+            return QStringLiteral("selection '%1', the line edit's '%2'").arg(selected, plain.selected);
+        if (clipboard != plain.clipboard)
+            return QStringLiteral("clipboard '%1', the line edit's '%2'").arg(clipboard, plain.clipboard);
+        if (primary != plain.primary)
+            return QStringLiteral("primary selection '%1', the line edit's '%2'").arg(primary, plain.primary);
+        if (pixels && plain.pixels && *pixels != *plain.pixels) {
+            if (qEnvironmentVariableIsSet("ORDANEX_EDIT_FUZZ_SHOTS")) {
+                const QString shots = qEnvironmentVariable("ORDANEX_EDIT_FUZZ_SHOTS");
+                pixels->save(shots + QStringLiteral("/box.png"));
+                plain.pixels->save(shots + QStringLiteral("/line-edit.png"));
+            }
+            return QStringLiteral("pixels differ at ") + platform::test::FirstDifference(*pixels, *plain.pixels);
+        }
+        return QString();
+    }
+};
+
+const Qt::Key Keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End, Qt::Key_Backspace, Qt::Key_Delete,
+                        Qt::Key_Insert, Qt::Key_A, Qt::Key_C, Qt::Key_V, Qt::Key_X, Qt::Key_Z, Qt::Key_Y,
+                        Qt::Key_K, Qt::Key_U, Qt::Key_E, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Up, Qt::Key_Down};
+const Qt::KeyboardModifiers Modifiers[] = {
+    Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier, Qt::ControlModifier | Qt::ShiftModifier,
+    Qt::AltModifier, Qt::AltModifier | Qt::ShiftModifier, Qt::ControlModifier | Qt::AltModifier};
+// Pasted: blanks and punctuation between words, accents, a pair of
+// surrogates, flags, tabs and line breaks.
+const char16_t* const Pastes[] = {u"12 345", u"(1/7)", u"\u00e9", u"e\u0301", u"\U0001F44D", u"\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7",
+                                   u"a\tb", u"A\nB", u"  $A", u"x"};
+const char16_t* const Typed[] = {u"1", u"7", u" ", u"a", u"/", u"$", u"\u00e9"};
+
+Event RandomEvent(QRandomGenerator& random)
+{
+    Event event;
+    const auto pick = [&random](const auto& list) { return list[random.bounded(int(std::size(list)))]; };
+    const int kind = random.bounded(100);
+    const auto where = [&random] { return random.bounded(1.4) - 0.2; };
+    if (kind < 45) {
+        event.kind = Event::Key;
+        event.key = pick(Keys);
+        event.modifiers = pick(Modifiers);
+    } else if (kind < 65) {
+        event.kind = Event::Type;
+        event.text = QString::fromUtf16(pick(Typed));
+    } else if (kind < 73) {
+        event.kind = Event::Click;
+        event.at = where();
+    } else if (kind < 77) {
+        event.kind = Event::ShiftClick;
+        event.at = where();
+    } else if (kind < 81) {
+        event.kind = Event::DoubleClick;
+        event.at = where();
+    } else if (kind < 83) {
+        event.kind = Event::TripleClick;
+        event.at = where();
+    } else if (kind < 89) {
+        event.kind = Event::Drag;
+        event.at = where();
+        event.to = where();
+    } else if (kind < 91) {
+        event.kind = Event::MiddleClick;
+        event.at = where();
+    } else if (kind < 98) {
+        event.kind = Event::Paste;
+        event.text = QString::fromUtf16(pick(Pastes));
+    } else {
+        event.kind = Event::FocusAway;
+    }
+    return event;
+}
+
+void Send(QWidget* widget, QWidget* other, const Event& event)
+{
+    const auto point = [widget](double at) { return QPoint(int(widget->width() * at), widget->height() / 2); };
+    switch (event.kind) {
+    case Event::Key:
+        QTest::keyClick(widget, event.key, event.modifiers);
+        break;
+    case Event::Type:
+        // (As a keyboard types it: the key of the letter, with its text.)
+        for (const QChar c : event.text)
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+        break;
+    case Event::Click:
+        QTest::mouseClick(widget, Qt::LeftButton, {}, point(event.at));
+        break;
+    case Event::ShiftClick:
+        QTest::mouseClick(widget, Qt::LeftButton, Qt::ShiftModifier, point(event.at));
+        break;
+    case Event::DoubleClick:
+        QTest::mouseDClick(widget, Qt::LeftButton, {}, point(event.at));
+        break;
+    case Event::TripleClick:
+        QTest::mouseDClick(widget, Qt::LeftButton, {}, point(event.at));
+        QTest::mouseClick(widget, Qt::LeftButton, {}, point(event.at));
+        break;
+    case Event::Drag:
+        QTest::mousePress(widget, Qt::LeftButton, {}, point(event.at));
+        QTest::mouseMove(widget, point((event.at + event.to) / 2));
+        QTest::mouseMove(widget, point(event.to));
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, point(event.to));
+        break;
+    case Event::MiddleClick:
+        QTest::mouseClick(widget, Qt::MiddleButton, {}, point(event.at));
+        break;
+    case Event::Paste:
+        QGuiApplication::clipboard()->setText(event.text);
+        QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Event::FocusAway:
+        other->setFocus(Qt::MouseFocusReason);
+        widget->setFocus(Qt::MouseFocusReason);
+        break;
+    }
+}
+
+// The pixels are compared where the text fits the box with room to spare:
+// a text wider than the box is scrolled by pixels in the line edit, by
+// characters in the box.
+bool Fits(const QWidget* widget, const QString& text)
+{
+    // Laid out as a line edit lays it out: tabs to their stops, line breaks
+    // and other control characters shown as blanks.
+    QString shown = text;
+    for (QChar& c : shown) {
+        if (c.unicode() < 0x20 && c != QLatin1Char('\t'))
+            c = QLatin1Char(' ');
+    }
+    QTextLayout layout(shown, widget->font());
+    QTextOption option = layout.textOption();
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    return line.naturalTextWidth() + 8 < widget->contentsRect().width() - 8;
+}
+
+State Take(QWidget* widget, bool withPixels)
+{
+    State state;
+    state.text = widget->property("text").toString();
+    state.caret = widget->property("cursorPosition").toInt();
+    state.selected = widget->property("selectedText").toString();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    state.clipboard = clipboard->text(QClipboard::Clipboard);
+    if (clipboard->supportsSelection())
+        state.primary = clipboard->text(QClipboard::Selection);
+    if (withPixels)
+        state.pixels = Shot(widget);
+    return state;
+}
+
+class Replay {
+public:
+    explicit Replay(QSize size) : pair_(QStringLiteral("5"), size, Pair::OneWindow)
+    {
+        clipboard_ = QGuiApplication::clipboard();
+        SetClipboards(QStringLiteral("12"), QStringLiteral("34"));
+    }
+
+    bool Ready() { return pair_.Exposed(); }
+
+    // Sends one event to both, each from the same clipboards; empty when
+    // they agree, else how they differ.
+    QString Step(const Event& event)
+    {
+        if (event.IsMouse() && !Fits(pair_.plain, pair_.plain->text()))
+            return QString();
+        const QString clip = clipboard_->text(QClipboard::Clipboard);
+        const QString primary = clipboard_->supportsSelection() ? clipboard_->text(QClipboard::Selection) : QString();
+        State states[2];
+        for (QWidget* widget : pair_.Both()) {
+            const bool box = widget == pair_.box;
+            SetClipboards(clip, primary);
+            if (!Pair::Focus(widget))
+                return QStringLiteral("the window would not take the focus");
+            Send(widget, box ? pair_.boxOther : pair_.plainOther, event);
+            QCoreApplication::processEvents();
+            states[box] = Take(widget, false);
+            if (Fits(widget, states[box].text))
+                states[box].pixels = Shot(widget);
+        }
+        return states[1].DifferenceFrom(states[0]);
+    }
+
+private:
+    void SetClipboards(const QString& clip, const QString& primary)
+    {
+        if (clipboard_->text(QClipboard::Clipboard) != clip)
+            clipboard_->setText(clip, QClipboard::Clipboard);
+        if (clipboard_->supportsSelection() && clipboard_->text(QClipboard::Selection) != primary)
+            clipboard_->setText(primary, QClipboard::Selection);
+    }
+
+    Pair pair_;
+    QClipboard* clipboard_;
+};
+
+const QSize BoxSize(240, 26);
+
+// The first event of a sequence at which the two differ, and how; -1 when
+// they agree throughout.
+std::pair<int, QString> FirstDifference(const std::vector<Event>& events)
+{
+    Replay replay(BoxSize);
+    if (!replay.Ready())
+        return {0, QStringLiteral("the windows were not shown")};
+    for (int i = 0; i < int(events.size()); ++i) {
+        const QString difference = replay.Step(events[i]);
+        if (!difference.isEmpty())
+            return {i, difference};
+    }
+    return {-1, QString()};
+}
+
+// The events up to a failure, with every one left out that the failure
+// does not need.
+std::vector<Event> Shortest(std::vector<Event> events)
+{
+    for (int i = int(events.size()) - 2; i >= 0; --i) {
+        std::vector<Event> fewer = events;
+        fewer.erase(fewer.begin() + i);
+        const auto [at, why] = FirstDifference(fewer);
+        if (at >= 0)
+            events.assign(fewer.begin(), fewer.begin() + at + 1);
+    }
+    return events;
+}
+
+int Setting(const char* name, int otherwise)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? value : otherwise;
+}
+
+} // namespace
+
+class TestEditFuzz : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // A steady caret, so that both show it when they are grabbed.
+        QGuiApplication::styleHints()->setCursorFlashTime(0);
+    }
+
+    void agreesWithALineEditEventForEvent()
+    {
+        const quint32 seed = quint32(Setting("ORDANEX_EDIT_FUZZ_SEED", 20261224));
+        const int seconds = Setting("ORDANEX_EDIT_FUZZ_SECONDS", 10);
+        QRandomGenerator random(seed);
+        QElapsedTimer clock;
+        clock.start();
+        int events = 0;
+        while (clock.elapsed() < seconds * 1000) {
+            // Sequences of a length a user's session with the box has.
+            std::vector<Event> sequence;
+            const int length = 20 + random.bounded(40);
+            for (int i = 0; i < length; ++i)
+                sequence.push_back(RandomEvent(random));
+            Replay replay(BoxSize);
+            QVERIFY(replay.Ready());
+            for (int i = 0; i < length; ++i) {
+                const QString difference = replay.Step(sequence[i]);
+                ++events;
+                if (difference.isEmpty())
+                    continue;
+                sequence.resize(i + 1);
+                const std::vector<Event> shortest = Shortest(sequence);
+                QString steps;
+                for (const Event& event : shortest)
+                    steps += QStringLiteral("\n    ") + event.Describe();
+                const auto [at, why] = FirstDifference(shortest);
+                QFAIL(qPrintable(QStringLiteral("seed %1, after %2 events: %3. The shortest sequence that "
+                                                "fails, from the start text '5':%4\n  gives: %5")
+                                     .arg(seed).arg(events).arg(difference, steps,
+                                                                at >= 0 ? why : QStringLiteral("no difference"))));
+            }
+        }
+        qInfo("%d events in %.1f s (%.0f a second), seed %u", events, clock.elapsed() / 1000.0,
+              events * 1000.0 / std::max<qint64>(1, clock.elapsed()), seed);
+    }
+};
+
+ORDANEX_QTEST_MAIN(TestEditFuzz)
+#include "test_edit_fuzz.moc"
