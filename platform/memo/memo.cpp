@@ -246,8 +246,12 @@ void TMemo::keyPressEvent(QKeyEvent* event)
         Copy();
         return;
     }
-    if (presenter_.ApplyKey(*event, FullyVisibleLines()))
+    if (presenter_.ApplyKey(*event, FullyVisibleLines())) {
+        // A selection made with the keys goes to the X primary selection
+        // too, as a text view's does, not only one made with the mouse.
+        CopyToPrimarySelection();
         return;
+    }
     // Typing, Enter and the rest change nothing here; Tab moves the focus on.
     event->ignore();
 }
@@ -295,10 +299,15 @@ void TMemo::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && selecting_) {
         selecting_ = false;
         autoScroll_.stop();
-        QClipboard* clipboard = QApplication::clipboard();
-        if (clipboard->supportsSelection() && presenter_.Caret().HasSelection())
-            clipboard->setText(SelectedText(), QClipboard::Selection);
+        CopyToPrimarySelection();
     }
+}
+
+void TMemo::CopyToPrimarySelection() const
+{
+    QClipboard* clipboard = QApplication::clipboard();
+    if (clipboard->supportsSelection() && presenter_.Caret().HasSelection())
+        clipboard->setText(SelectedText(), QClipboard::Selection);
 }
 
 void TMemo::mouseDoubleClickEvent(QMouseEvent* event)

@@ -113,6 +113,8 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    // The selection, where there is one, into the X primary selection.
+    void CopyToPrimarySelection() const;
     // The presenter's view.
     MemoViewPlace Place() const override;
     QRect ViewRect() const override;

@@ -330,6 +330,10 @@ private slots:
     {
         // A steady caret, so that both show it when they are grabbed.
         QGuiApplication::styleHints()->setCursorFlashTime(0);
+        // A press soon after a double click is a triple click by the clock:
+        // with an interval longer than any run, it is one in both, however
+        // long the other took in between on a loaded machine.
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(60000);
     }
 
     void agreesWithALineEditEventForEvent()
