@@ -368,7 +368,7 @@ int TEdit::FirstShowingUpTo(int to) const
 {
     const int room = Room();
     for (int stretch = FirstStretch;; stretch *= 2) {
-        const int start = std::max(0, to - std::min(stretch, StretchCap));
+        const int start = EditText::StretchStart(text_.Text(), std::max(0, to - std::min(stretch, StretchCap)));
         const auto layout = LayOut(start, to);
         const QTextLine line = layout->lineAt(0);
         const double end = line.cursorToX(to - start);

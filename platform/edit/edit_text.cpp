@@ -49,7 +49,7 @@ int GraphemeAfter(const QString& text, int pos)
 int GraphemeBefore(const QString& text, int pos)
 {
     for (int stretch = FirstStretch;; stretch *= 2) {
-        const int start = stretch >= pos ? 0 : pos - stretch;
+        const int start = EditText::StretchStart(text, stretch >= pos ? 0 : pos - stretch);
         QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.constData() + start, pos - start);
         finder.setPosition(pos - start);
         const qsizetype previous = finder.toPreviousBoundary();
@@ -60,7 +60,26 @@ int GraphemeBefore(const QString& text, int pos)
     }
 }
 
+// A regional indicator (half of a flag), as the pair of surrogates that
+// ends at `end`.
+bool RegionalIndicatorBefore(const QString& text, int end)
+{
+    if (end < 2 || !text.at(end - 2).isHighSurrogate() || !text.at(end - 1).isLowSurrogate())
+        return false;
+    const char32_t c = QChar::surrogateToUcs4(text.at(end - 2), text.at(end - 1));
+    return c >= 0x1F1E6 && c <= 0x1F1FF;
+}
+
 } // namespace
+
+int EditText::StretchStart(const QString& text, int start)
+{
+    // Flags pair their indicators from the start of the run: a stretch
+    // begun inside one would pair them one off, however far it reached.
+    while (RegionalIndicatorBefore(text, start))
+        start -= 2;
+    return start;
+}
 
 EditText::EditText(const QString& text) { SetText(text); }
 

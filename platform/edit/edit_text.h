@@ -63,6 +63,10 @@ public:
     // The word around pos, for a double click.
     void WordAround(int pos, int* start, int* end) const;
 
+    // Where a stretch of the text read for its clusters may begin, at or
+    // before start: not inside a run of flags' halves.
+    static int StretchStart(const QString& text, int start);
+
     // Edits as the user makes them. Each returns what changed (nothing,
     // removed and inserted both empty, when nothing did) and can be undone.
     // Typing replaces the selection; what does not fit the limit is left out.

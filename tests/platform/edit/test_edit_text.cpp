@@ -64,6 +64,9 @@ QString Repeated(const QString& piece, int times)
 const QString Accent = QString(QChar(0x0301));
 const QString Emoji = QString::fromUtf8("\xF0\x9F\x91\x8D");          // a surrogate pair
 const QString Family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9"); // joined by ZWJ
+// A regional indicator: two of them make a flag, counted from the start of
+// their run, so a stretch that starts inside a run pairs them wrongly.
+const QString Indicator = QString::fromUtf8("\xF0\x9F\x87\xA9");
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, CharacterSteps,
@@ -75,7 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
                     // stretches read (64, 128, 256 ... characters).
                     TextCase{"accents_across_stretches", Repeated(QStringLiteral("a") + Accent + Accent, 400)},
                     TextCase{"pairs_across_stretches", Repeated(QStringLiteral("1") + Emoji, 300)},
-                    TextCase{"a_long_cluster", QStringLiteral("x") + Repeated(Accent, 300) + QStringLiteral("y")}));
+                    TextCase{"a_long_cluster", QStringLiteral("x") + Repeated(Accent, 300) + QStringLiteral("y")},
+                    TextCase{"an_odd_run_of_flags", Repeated(Indicator, 33)},
+                    TextCase{"flags_across_stretches", QStringLiteral("5") + Repeated(Indicator, 301) + QStringLiteral("7")}));
 
 struct WordCase {
     const char* name;
