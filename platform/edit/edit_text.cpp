@@ -34,13 +34,16 @@ constexpr int FirstStretch = 64;
 int GraphemeAfter(const QString& text, int pos)
 {
     const int length = static_cast<int>(text.size());
+    // From the start of any run of flags' halves the caret stands in (a
+    // backspace can leave it inside a flag): their pairs count from there.
+    const int start = EditText::StretchStart(text, pos);
     for (int stretch = FirstStretch;; stretch *= 2) {
         const int end = stretch >= length - pos ? length : pos + stretch;
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.constData() + pos, end - pos);
-        finder.setPosition(0);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.constData() + start, end - start);
+        finder.setPosition(pos - start);
         const qsizetype next = finder.toNextBoundary();
-        if (next > 0 && (end == length || pos + next < end - Margin))
-            return pos + static_cast<int>(next);
+        if (next > pos - start && (end == length || start + next < end - Margin))
+            return start + static_cast<int>(next);
         if (end == length)
             return length;
     }
@@ -332,7 +335,9 @@ EditChange EditText::Undo()
         caret_ = step.caretBefore;
         anchor_ = step.anchorBefore;
     } while (done_ > 0 && GoTogether(done_));
-    separate_ = true;
+    // What comes next stands where the undone steps stood: apart from the
+    // steps before them where they were apart, and with them where not.
+    separate_ = history_[done_].separated;
     return span.Change(text_);
 }
 
@@ -351,7 +356,8 @@ EditChange EditText::Redo()
         caret_ = step.caretAfter;
         anchor_ = step.anchorAfter;
     } while (done_ < static_cast<int>(history_.size()) && GoTogether(done_));
-    separate_ = true;
+    // Typing on after a redo goes with what was redone, as in a line edit.
+    separate_ = false;
     return span.Change(text_);
 }
 

@@ -87,7 +87,7 @@ public:
     // Undo and redo go by the steps a line edit takes back at once: a run
     // of typing, of backspaces or of deletions, with a selection deleted
     // just before it (typed over, or deleted by a key and typed after),
-    // back to where the caret was moved, something was pasted or undone.
+    // back to where the caret was moved or something was pasted.
     EditChange Undo();
     EditChange Redo();
     // Ends a run of typing or deleting, so that the next edit is undone on
@@ -137,8 +137,8 @@ private:
     int maxLength_ = 32767;
     std::vector<Step> history_;
     int done_ = 0; // steps of history_ in effect
-    // The caret moved (or a paste, an undo) since the last step: the next
-    // is undone apart from it.
+    // The caret moved (or something was pasted) since the last step: the
+    // next is undone apart from it.
     bool separate_ = true;
 };
 

@@ -8,8 +8,9 @@
 // show the same pixels. A failure prints the shortest sequence of events
 // that still fails.
 //
-// ORDANEX_EDIT_FUZZ_SECONDS (10 by default) and ORDANEX_EDIT_FUZZ_SEED
-// (a fixed seed by default) set the run.
+// ORDANEX_EDIT_FUZZ_EVENTS (4,000 by default), ORDANEX_EDIT_FUZZ_SEED (a
+// fixed seed by default) and ORDANEX_EDIT_FUZZ_SECONDS (a bound on the
+// time, 100 by default) set the run.
 //
 // Left out until the box does them as the line edit does: right-to-left
 // text, a drag begun by a double click (it selects by words), a drag held
@@ -101,12 +102,33 @@ struct State {
     }
 };
 
-const Qt::Key Keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End, Qt::Key_Backspace, Qt::Key_Delete,
-                        Qt::Key_Insert, Qt::Key_A, Qt::Key_C, Qt::Key_V, Qt::Key_X, Qt::Key_Z, Qt::Key_Y,
-                        Qt::Key_K, Qt::Key_U, Qt::Key_E, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Up, Qt::Key_Down};
-const Qt::KeyboardModifiers Modifiers[] = {
-    Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier, Qt::ControlModifier | Qt::ShiftModifier,
-    Qt::AltModifier, Qt::AltModifier | Qt::ShiftModifier, Qt::ControlModifier | Qt::AltModifier};
+// The keys a user presses most, then the letters of the commands, then
+// the window's; the modifiers likewise, each list with its weights.
+const std::pair<Qt::Key, int> Keys[] = {
+    {Qt::Key_Left, 14}, {Qt::Key_Right, 14}, {Qt::Key_Home, 6}, {Qt::Key_End, 6}, {Qt::Key_Backspace, 10},
+    {Qt::Key_Delete, 8}, {Qt::Key_Insert, 3}, {Qt::Key_A, 3}, {Qt::Key_C, 3}, {Qt::Key_V, 3}, {Qt::Key_X, 3},
+    {Qt::Key_Z, 6}, {Qt::Key_Y, 2}, {Qt::Key_K, 3}, {Qt::Key_U, 3}, {Qt::Key_E, 2}, {Qt::Key_Return, 1},
+    {Qt::Key_Escape, 1}, {Qt::Key_Up, 1}, {Qt::Key_Down, 1}};
+const std::pair<Qt::KeyboardModifiers, int> Modifiers[] = {
+    {Qt::NoModifier, 30}, {Qt::ShiftModifier, 30}, {Qt::ControlModifier, 20},
+    {Qt::ControlModifier | Qt::ShiftModifier, 12}, {Qt::AltModifier, 3}, {Qt::AltModifier | Qt::ShiftModifier, 3},
+    {Qt::ControlModifier | Qt::AltModifier, 2}};
+
+template <typename T, std::size_t N>
+T Weighted(QRandomGenerator& random, const std::pair<T, int> (&list)[N])
+{
+    int total = 0;
+    for (const auto& [value, weight] : list)
+        total += weight;
+    int at = random.bounded(total);
+    for (const auto& [value, weight] : list) {
+        if (at < weight)
+            return value;
+        at -= weight;
+    }
+    return list[0].first;
+}
+
 // Pasted: blanks and punctuation between words, accents, a pair of
 // surrogates, flags, tabs and line breaks.
 const char16_t* const Pastes[] = {u"12 345", u"(1/7)", u"\u00e9", u"e\u0301", u"\U0001F44D", u"\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7",
@@ -121,8 +143,8 @@ Event RandomEvent(QRandomGenerator& random)
     const auto where = [&random] { return random.bounded(1.4) - 0.2; };
     if (kind < 45) {
         event.kind = Event::Key;
-        event.key = pick(Keys);
-        event.modifiers = pick(Modifiers);
+        event.key = Weighted(random, Keys);
+        event.modifiers = Weighted(random, Modifiers);
     } else if (kind < 65) {
         event.kind = Event::Type;
         event.text = QString::fromUtf16(pick(Typed));
@@ -262,7 +284,15 @@ public:
                 return QStringLiteral("the window would not take the focus");
             Send(widget, box ? pair_.boxOther : pair_.plainOther, event);
             QCoreApplication::processEvents();
+            if (!box)
+                ForgiveARedosSelection();
+            else if (forgiven_ >= 0)
+                pair_.box->setCursorPosition(forgiven_);
             states[box] = Take(widget, false);
+            // (What the line edit's fault put in the primary selection is
+            // forgiven with it.)
+            if (!box && forgiven_ >= 0)
+                states[0].primary = primary;
             if (Fits(widget, states[box].text))
                 states[box].pixels = Shot(widget);
         }
@@ -270,6 +300,19 @@ public:
     }
 
 private:
+    // The line edit's redo of a deleted selection that held the caret
+    // leaves a selection from before the text's start (selectionStart() is
+    // -1 while text is selected): a fault of its own, not followed. Both are
+    // left with the caret where the line edit has it and nothing selected.
+    void ForgiveARedosSelection()
+    {
+        forgiven_ = -1;
+        if (pair_.plain->hasSelectedText() && pair_.plain->selectionStart() < 0) {
+            forgiven_ = pair_.plain->cursorPosition();
+            pair_.plain->setCursorPosition(forgiven_);
+        }
+    }
+
     void SetClipboards(const QString& clip, const QString& primary)
     {
         if (clipboard_->text(QClipboard::Clipboard) != clip)
@@ -280,6 +323,7 @@ private:
 
     Pair pair_;
     QClipboard* clipboard_;
+    int forgiven_ = -1;
 };
 
 const QSize BoxSize(240, 26);
@@ -339,12 +383,15 @@ private slots:
     void agreesWithALineEditEventForEvent()
     {
         const quint32 seed = quint32(Setting("ORDANEX_EDIT_FUZZ_SEED", 20261224));
-        const int seconds = Setting("ORDANEX_EDIT_FUZZ_SECONDS", 10);
+        // A number of events, so that a seed replays the same run on any
+        // machine; the time is only a bound.
+        const int most = Setting("ORDANEX_EDIT_FUZZ_EVENTS", 4000);
+        const int seconds = Setting("ORDANEX_EDIT_FUZZ_SECONDS", 100);
         QRandomGenerator random(seed);
         QElapsedTimer clock;
         clock.start();
         int events = 0;
-        while (clock.elapsed() < seconds * 1000) {
+        while (events < most && clock.elapsed() < seconds * 1000) {
             // Sequences of a length a user's session with the box has.
             std::vector<Event> sequence;
             const int length = 20 + random.bounded(40);
@@ -352,7 +399,7 @@ private slots:
                 sequence.push_back(RandomEvent(random));
             Replay replay(BoxSize);
             QVERIFY(replay.Ready());
-            for (int i = 0; i < length; ++i) {
+            for (int i = 0; i < length && events < most; ++i) {
                 const QString difference = replay.Step(sequence[i]);
                 ++events;
                 if (difference.isEmpty())

@@ -82,6 +82,19 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"an_odd_run_of_flags", Repeated(Indicator, 33)},
                     TextCase{"flags_across_stretches", QStringLiteral("5") + Repeated(Indicator, 301) + QStringLiteral("7")}));
 
+// A backspace takes one half of a flag and leaves the caret inside the
+// flag the next halves now make: the step on goes where the whole text's
+// pairing puts the boundary, not where a reading begun at the caret would.
+TEST(CharacterSteps, FromInsideAFlagGoOnAsTheWholeTextPairs)
+{
+    const QString text = QStringLiteral("5") + Indicator + Indicator + Indicator + Indicator + QStringLiteral("7");
+    for (int inside = 3; inside <= 7; inside += 4) {
+        QTextBoundaryFinder whole(QTextBoundaryFinder::Grapheme, text);
+        whole.setPosition(inside);
+        EXPECT_EQ(EditText(text).NextCharacter(inside), whole.toNextBoundary()) << "from " << inside;
+    }
+}
+
 struct WordCase {
     const char* name;
     QString text;
