@@ -19,7 +19,13 @@ namespace {
 // fractions give bit-identical doubles.
 double FractionValue(int numerator, int denominator)
 {
-    return static_cast<double>(numerator) / static_cast<double>(denominator);
+    // Rounded to a 64-bit double here, on every target: where doubles are
+    // worked out in the x87's 80-bit registers (i386), the quotient would
+    // otherwise keep its extra bits and be compared with the stored,
+    // rounded values, so that 2/6 would not equal 1/3. A store to memory
+    // rounds it; volatile keeps the compiler from skipping the store.
+    volatile double value = static_cast<double>(numerator) / static_cast<double>(denominator);
+    return value;
 }
 
 constexpr std::string_view EntrySeparator = "   ";

@@ -48,7 +48,10 @@ check "the metainfo is valid" appstreamcli validate --no-net "$metainfo"
 appstream_says() {
     appstreamcli validate --pedantic --no-net "$metainfo" >"$work/appstream.log" 2>&1 || true
     cat "$work/appstream.log"
-    ! grep -E '^[EWIP]:' "$work/appstream.log" | grep -qv 'cid-contains-uppercase-letter'
+    # (AppStream 0.16, bookworm's, does not know the developer element that
+    # 1.0 asks for in place of developer_name, and says so as a note.)
+    ! grep -E '^[EWIP]:' "$work/appstream.log" | grep -v 'cid-contains-uppercase-letter' |
+        grep -qv 'unknown-tag developer'
 }
 check "appstreamcli --pedantic has no more to say than the id's upper case" appstream_says
 lintian_says() {
@@ -68,6 +71,10 @@ for size in 16 24 32 48 64 128 256; do
         bash -c "file -b '$png' | grep -q 'PNG image data, $size x $size'"
 done
 check "the entry names the icon" grep -qx "Icon=$app_id" "$desktop"
+# The window's X class, by which a desktop ties the window to its entry.
+check "the entry names the window's class" grep -qx "StartupWMClass=Ordanex" "$desktop"
+# Nothing of its own to find at run time, so no search path of its own.
+check "the program carries no RUNPATH" bash -c "! readelf -d '$root/usr/bin/Ordanex' | grep -qE 'RUNPATH|RPATH'"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for package in libqt6widgets6 libqt6gui6 libqt6core6 fonts-crosextra-carlito; do

@@ -105,7 +105,8 @@ TEST_F(LineLayoutIndexTest, BoundariesLieAtChunkStarts)
     index.Rebuild(line);
     const std::size_t chunk = LineLayoutIndex::ChunkSize;
 
-    for (std::size_t column : {0ul, 1ul, chunk - 1, chunk, 3 * chunk + 5, 999ul, 5000ul}) {
+    for (std::size_t column : {std::size_t{0}, std::size_t{1}, chunk - 1, chunk, 3 * chunk + 5, std::size_t{999},
+                               std::size_t{5000}}) {
         const LineLayoutIndex::Boundary b = index.BoundaryBeforeColumn(0, column);
         EXPECT_EQ(b.column % chunk, 0u);
         EXPECT_LE(b.column, column);
