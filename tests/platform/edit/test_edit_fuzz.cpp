@@ -13,9 +13,13 @@
 // time, 100 by default) set the run.
 //
 // Left out until the box does them as the line edit does: right-to-left
-// text, a drag begun by a double click (it selects by words), a drag held
-// far out of a box whose text is scrolled, and the pixels of a text wider
-// than the box (the line edit scrolls by pixels, the box by characters).
+// text, and the mouse and the pixels of a text wider than the box (the
+// line edit scrolls by pixels, the box by characters; a drag held far out
+// of a scrolled box goes on differently too). Found and still open: the
+// steps over a flag right after another emoji (the line edit steps by its
+// text layout's clusters, the box by the boundary finder's; seeds 1 and 2,
+// 100,000 events offscreen), and the caret after a redo across an undone
+// paste (seed 3).
 #include "tests/qt_test_main.h"
 #include "tests/platform/edit/edit_pair.h"
 
