@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace platform {
 namespace {
@@ -37,11 +38,12 @@ constexpr int VerticalMargin = 1;
 // than any screen shows of a text in any font.
 constexpr int FirstStretch = 256;
 constexpr int StretchCap = 1 << 16;
-
-// Whether a run of text this wide, or a caret this far in, stands inside the
-// room without scrolling, by a line edit's rounding: a line edit scrolls as
-// soon as the rounded width and the caret's pixel pass the room.
-bool Fits(double width, int room) { return std::lround(width) + 1 <= room; }
+// The stretch laid out starts at the text's start while the caret is no
+// further in than this: the box then scrolls its text by pixels exactly as
+// a line edit does. Past it, the stretch starts about Lead characters
+// before the caret and the box scrolls from there.
+constexpr int FarCaret = 4096;
+constexpr int Lead = 2048;
 
 // Characters a line edit shows as blanks rather than as boxes.
 QString Displayed(QString text)
@@ -357,55 +359,90 @@ const TEdit::Shown& TEdit::InView() const
             }
         }
         shown->layout = LayOutString(laidOut, formats);
-        if (shown->end == length || shown->Width() > room || stretch >= StretchCap)
+        // Past the right edge by a room more, for a drag held beyond it.
+        if (shown->end == length || (shown->Width() > scroll_ + 2 * room && shown->end >= caret) ||
+            stretch >= StretchCap)
             break;
     }
     shown_ = std::move(shown);
     return *shown_;
 }
 
-int TEdit::FirstShowingUpTo(int to) const
+void TEdit::StartStretchAt(int first)
 {
-    const int room = Room();
-    for (int stretch = FirstStretch;; stretch *= 2) {
-        const int start = EditText::StretchStart(text_.Text(), std::max(0, to - std::min(stretch, StretchCap)));
-        const auto layout = LayOut(start, to);
-        const QTextLine line = layout->lineAt(0);
-        const double end = line.cursorToX(to - start);
-        const auto fits = [&](int at) { return Fits(end - line.cursorToX(at), room); };
-        if (start == 0 && fits(0))
-            return 0;
-        if (!fits(0) || stretch >= StretchCap) {
-            int at = line.xToCursor(end - (room - 1), QTextLine::CursorBetweenCharacters);
-            while (at < to - start && !fits(at))
-                at = layout->nextCursorPosition(at);
-            return start + at;
-        }
-    }
+    if (first == first_)
+        return;
+    first_ = first;
+    shown_.reset();
 }
 
 void TEdit::KeepCaretShown()
 {
+    // The stretch moves at once; the scrolling waits for the next paint, as
+    // a line edit's does: what a drag's moves meet before it is the view as
+    // it was last shown.
     const int caret = text_.Caret();
-    int first = std::min(first_, caret);
-    if (first != first_) {
-        first_ = first;
-        shown_.reset();
+    if (caret - first_ > FarCaret || caret < first_) {
+        StartStretchAt(caret <= FarCaret ? 0 : text_.NextCharacter(EditText::StretchStart(text_.Text(), caret - Lead)));
+        scroll_ = 0;
+        scrollFrom_ = caret < first_ ? ScrollFrom::Left : ScrollFrom::Right;
+        Scroll();
+        return;
     }
+    scrollDue_ = true;
+}
+
+void TEdit::Scroll()
+{
+    scrollDue_ = false;
+    const int caret = text_.Caret();
+    // (A stretch started anew brings the caret in at the edge it came in by.)
+    const auto startBefore = [this](int at) {
+        return at <= FarCaret ? 0 : text_.NextCharacter(EditText::StretchStart(text_.Text(), at - Lead));
+    };
+    bool back = scrollFrom_ == ScrollFrom::Left;
+    scrollFrom_ = ScrollFrom::Where;
+    // A line edit's rule, in pixels of the stretch: the whole text where it
+    // fits; else the caret kept inside the edges, and no room left empty
+    // after the text's end.
     const int room = Room();
-    const Shown& shown = InView();
-    const QTextLine line = shown.layout->lineAt(0);
-    // The caret inside the right edge...
-    const bool caretInView = caret <= shown.end && Fits(line.cursorToX(shown.ToLayout(caret)), room);
-    if (!caretInView)
-        first = FirstShowingUpTo(caret);
-    // ...and, while text is hidden on the left, none of the room after the
-    // text's end left empty.
-    else if (first_ > 0 && shown.end == text_.Length() && Fits(shown.Width(), room))
-        first = std::min(first_, FirstShowingUpTo(text_.Length()));
-    if (first != first_) {
-        first_ = first;
-        shown_.reset();
+    for (int pass = 0; pass < 2; ++pass) {
+        const Shown& shown = InView();
+        const QTextLine line = shown.layout->lineAt(0);
+        int at = shown.ToLayout(std::clamp(caret, shown.start, shown.end));
+        if (shown.preeditAt >= 0)
+            at += preeditCaret_;
+        const int cix = static_cast<int>(std::lround(line.cursorToX(at)));
+        const bool reachesEnd = shown.end == text_.Length();
+        const int widthUsed = reachesEnd ? static_cast<int>(std::lround(shown.Width())) + 1
+                                         : std::numeric_limits<int>::max() / 2;
+        int scroll = back ? cix : scroll_;
+        if (first_ == 0 && widthUsed <= room)
+            scroll = 0;
+        else if (cix - scroll >= room)
+            scroll = cix - room + 1;
+        else if (cix - scroll < 0 && scroll < widthUsed)
+            scroll = cix;
+        else if (widthUsed - scroll < room)
+            scroll = widthUsed - room + 1;
+        else
+            scroll = std::max(0, scroll);
+        // Room left empty before the stretch, with text before it: the
+        // stretch starts earlier, the view stays where it is, and the rule
+        // goes again.
+        if (scroll < 0 && first_ > 0 && pass == 0) {
+            const int before = first_;
+            StartStretchAt(startBefore(first_));
+            const Shown& earlier = InView();
+            scroll_ += static_cast<int>(std::lround(earlier.layout->lineAt(0).cursorToX(earlier.ToLayout(before))));
+            back = false;
+            continue;
+        }
+        scroll_ = scroll;
+        // The stretch reaches a room past the right edge, as InView lays it.
+        if (!reachesEnd && shown.Width() < scroll_ + 2 * room)
+            shown_.reset();
+        break;
     }
 }
 
@@ -430,7 +467,8 @@ QRectF TEdit::CharacterRect(int offset) const
         const QTextLine line = layout.lineAt(0);
         const double x = line.cursorToX(at);
         const double next = line.cursorToX(layout.nextCursorPosition(at));
-        return QRectF(lineRect.x() + dx + std::min(x, next), lineRect.y(), std::abs(next - x), lineRect.height());
+        return QRectF(lineRect.x() - scroll_ + dx + std::min(x, next), lineRect.y(), std::abs(next - x),
+                      lineRect.height());
     };
     if (offset >= shown.start && offset < shown.end)
         return rectIn(*shown.layout, shown.ToLayout(offset), 0);
@@ -459,20 +497,41 @@ QRect TEdit::cursorRect() const
     QStyleOptionFrame panel;
     initStyleOption(&panel);
     const int width = style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel, this);
-    return QRect(lineRect.x() + x - 5, lineRect.y(), width + 9, lineRect.height() + 1);
+    return QRect(lineRect.x() - scroll_ + x - 5, lineRect.y(), width + 9, lineRect.height() + 1);
 }
 
 int TEdit::cursorPositionAt(const QPoint& point) const
 {
     const QRect lineRect = LineRect();
     const Shown& shown = InView();
-    const double x = point.x() - lineRect.x();
-    // Left of the view with text hidden there: the character before it, so
-    // that a drag to the left scrolls on.
-    if (x < 0 && shown.start > 0)
-        return text_.PreviousCharacter(shown.start);
+    const double x = point.x() - lineRect.x() + scroll_;
+    // Left of the stretch, with text before it: found in the text before,
+    // as far as a stretch reaches.
+    if (x < 0 && shown.start > 0) {
+        const int start = EditText::StretchStart(text_.Text(), std::max(0, shown.start - Lead));
+        const auto before = LayOut(start, shown.start);
+        const QTextLine line = before->lineAt(0);
+        return start + line.xToCursor(line.naturalTextWidth() + x, QTextLine::CursorBetweenCharacters);
+    }
     const int at = shown.layout->lineAt(0).xToCursor(x, QTextLine::CursorBetweenCharacters);
     return std::min(shown.FromLayout(at), text_.Length());
+}
+
+int TEdit::StepFrom(int pos, bool forward) const
+{
+    // By the clusters of the laid-out text, as a line edit steps: its text
+    // layout and the boundary finder of the model part ways around flags
+    // next to other emoji. Outside the stretch, or where it is cut, and
+    // while an input method composes, the model's steps.
+    const Shown& shown = InView();
+    if (shown.preeditAt < 0 && pos >= shown.start && pos <= shown.end) {
+        const int at = pos - shown.start;
+        const int to = shown.start + (forward ? shown.layout->nextCursorPosition(at) : shown.layout->previousCursorPosition(at));
+        const bool inside = forward ? (to < shown.end || shown.end == text_.Length()) : (to > shown.start || shown.start == 0);
+        if (inside)
+            return to;
+    }
+    return forward ? text_.NextCharacter(pos) : text_.PreviousCharacter(pos);
 }
 
 int TEdit::CharacterAt(const QPoint& point) const
@@ -500,6 +559,8 @@ void TEdit::paintEvent(QPaintEvent*)
         shown_.reset();
         shapedForScale_ = devicePixelRatioF();
     }
+    if (scrollDue_)
+        Scroll();
     QPainter painter(this);
     const QPalette& palette = this->palette();
     QStyleOptionFrame panel;
@@ -514,7 +575,7 @@ void TEdit::paintEvent(QPaintEvent*)
     // The baseline stays where the font puts it whatever the text's
     // scripts.
     const QPoint topLeft = lineRect.topLeft() -
-                           QPoint(0, static_cast<int>(std::lround(line.ascent())) - fontMetrics().ascent());
+                           QPoint(scroll_, static_cast<int>(std::lround(line.ascent())) - fontMetrics().ascent());
     painter.setPen(palette.text().color());
 
     QList<QTextLayout::FormatRange> formats;
@@ -618,19 +679,19 @@ void TEdit::keyPressEvent(QKeyEvent* event)
     case EditKey::End: MoveCaret(text_.Length(), false); break;
     case EditKey::SelectToHome: MoveCaret(0, true); break;
     case EditKey::SelectToEnd: MoveCaret(text_.Length(), true); break;
-    case EditKey::NextCharacter: MoveCaret(ends ? text_.SelectionEnd() : text_.NextCharacter(caret), false); break;
+    case EditKey::NextCharacter: MoveCaret(ends ? text_.SelectionEnd() : StepFrom(caret, true), false); break;
     case EditKey::PreviousCharacter:
-        MoveCaret(ends ? text_.SelectionStart() : text_.PreviousCharacter(caret), false);
+        MoveCaret(ends ? text_.SelectionStart() : StepFrom(caret, false), false);
         break;
-    case EditKey::SelectNextCharacter: MoveCaret(text_.NextCharacter(caret), true); break;
-    case EditKey::SelectPreviousCharacter: MoveCaret(text_.PreviousCharacter(caret), true); break;
+    case EditKey::SelectNextCharacter: MoveCaret(StepFrom(caret, true), true); break;
+    case EditKey::SelectPreviousCharacter: MoveCaret(StepFrom(caret, false), true); break;
     case EditKey::NextWord: MoveCaret(text_.NextWord(caret), false); break;
     case EditKey::PreviousWord: MoveCaret(text_.PreviousWord(caret), false); break;
     case EditKey::SelectNextWord: MoveCaret(text_.NextWord(caret), true); break;
     case EditKey::SelectPreviousWord: MoveCaret(text_.PreviousWord(caret), true); break;
     case EditKey::Delete:
         if (!readOnly_)
-            Edit([&] { return text_.Delete(); }, true);
+            Edit([&] { return text_.Delete(StepFrom(text_.Caret(), true)); }, true);
         break;
     case EditKey::DeleteWordAfter:
     case EditKey::DeleteWordBefore:
@@ -643,7 +704,7 @@ void TEdit::keyPressEvent(QKeyEvent* event)
     case EditKey::DeleteWithWordBefore:
         if (!readOnly_) {
             MoveCaret(text_.PreviousWord(caret), true);
-            Edit([&] { return text_.Delete(); }, true);
+            Edit([&] { return text_.Delete(StepFrom(text_.Caret(), true)); }, true);
         }
         break;
     case EditKey::Backspace:

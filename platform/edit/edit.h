@@ -83,6 +83,8 @@ public:
     // The character whose box holds the point, or -1: not the nearest
     // caret position, which cursorPositionAt gives.
     int CharacterAt(const QPoint& point) const;
+    // The next or previous place for the caret from pos, a character on.
+    int StepFrom(int pos, bool forward) const;
     // Where the character at offset stands in the box (empty when out of
     // view), found from the stretch of text that holds it and the one in
     // view, however far apart.
@@ -142,12 +144,12 @@ private:
     std::unique_ptr<QTextLayout> LayOut(int start, int end) const;
     std::unique_ptr<QTextLayout> LayOutString(const QString& shown,
                                               const QList<QTextLayout::FormatRange>& formats = {}) const;
-    // The first character to show so that the text up to `to` ends just
-    // inside the right edge.
-    int FirstShowingUpTo(int to) const;
-    // Moves first_ so that the caret is in view and no room is left empty
-    // after the text's end while text is out of view to the left.
+    // Scrolls as a line edit scrolls: the caret in view, no room left empty
+    // after the text's end while text is out of view to the left; and
+    // starts the stretch laid out anew when the caret is far from it.
     void KeepCaretShown();
+    void Scroll();
+    void StartStretchAt(int first);
     void Relayout();
 
     // One change of the text, made by step on the model (which returns what
@@ -170,7 +172,13 @@ private:
 
     EditText text_;
     bool readOnly_ = false;
+    // The stretch laid out starts at first_ and is scrolled scroll_ pixels
+    // to the left of the text line's start.
     int first_ = 0;
+    int scroll_ = 0;
+    bool scrollDue_ = false;
+    // After the stretch started anew: which edge the caret comes in by.
+    enum class ScrollFrom { Where, Left, Right } scrollFrom_ = ScrollFrom::Where;
     mutable std::unique_ptr<Shown> shown_;
     double shapedForScale_ = 0;
     QString preedit_;

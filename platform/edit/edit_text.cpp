@@ -260,11 +260,13 @@ EditChange EditText::Backspace()
     return Apply(from, caret_, QString(), Kind::Backspaced);
 }
 
-EditChange EditText::Delete()
+EditChange EditText::Delete() { return Delete(NextCharacter(caret_)); }
+
+EditChange EditText::Delete(int next)
 {
     if (HasSelection())
         return RemoveSelection();
-    return Apply(caret_, NextCharacter(caret_), QString(), Kind::Deleted);
+    return Apply(caret_, std::max(caret_, next), QString(), Kind::Deleted);
 }
 
 EditChange EditText::DeleteWordBefore()

@@ -75,6 +75,9 @@ public:
     // the rest of the word (with Ctrl) before or after the caret.
     EditChange Backspace();
     EditChange Delete();
+    // The same, with where the character after the caret ends found by the
+    // caller (in a laid-out text, say).
+    EditChange Delete(int next);
     EditChange DeleteWordBefore();
     EditChange DeleteWordAfter();
     EditChange RemoveSelection();

@@ -282,20 +282,25 @@ private slots:
     }
 
     // The caret stays in view on every step through a text far longer than
-    // the box, and the text never leaves room empty after its end.
+    // the box, and the text never leaves room empty after its end: as shown,
+    // for the box scrolls when it paints, as a line edit does.
     void theCaretStaysInView()
     {
+        const auto shown = [](TEdit* box) {
+            box->repaint();
+            return box->cursorRect().center();
+        };
         Pair pair(LongLine(5000), QSize(120, 26));
         QVERIFY(pair.Exposed());
         QVERIFY(Pair::Focus(pair.box));
         const QRect inside = pair.box->rect().adjusted(2, 0, -2, 0);
         for (const Qt::Key key : {Qt::Key_Home, Qt::Key_End}) {
             QTest::keyClick(pair.box, key);
-            QVERIFY(inside.contains(pair.box->cursorRect().center()));
+            QVERIFY(inside.contains(shown(pair.box)));
         }
         for (int step = 0; step < 300; ++step) {
             QTest::keyClick(pair.box, Qt::Key_Left, step % 2 ? Qt::ControlModifier : Qt::NoModifier);
-            QVERIFY2(inside.contains(pair.box->cursorRect().center()), qPrintable(QString::number(step)));
+            QVERIFY2(inside.contains(shown(pair.box)), qPrintable(QString::number(step)));
         }
         // Deleting at the end brings hidden text in from the left: the end
         // stays at the right edge, within a character.
@@ -303,7 +308,7 @@ private slots:
         const int widest = QFontMetrics(pair.box->font()).maxWidth();
         for (int step = 0; step < 40; ++step) {
             QTest::keyClick(pair.box, Qt::Key_Backspace);
-            const QPoint caret = pair.box->cursorRect().center();
+            const QPoint caret = shown(pair.box);
             QVERIFY(inside.contains(caret));
             QVERIFY2(caret.x() > inside.right() - 2 * widest, qPrintable(QString::number(step)));
         }

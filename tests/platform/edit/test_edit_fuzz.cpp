@@ -4,18 +4,15 @@
 // triple clicks, drags in and out of both edges, middle clicks, pastes of
 // awkward text and focus changes go to both, and after every event the two
 // must hold the same text, caret and selection, leave the same on the
-// clipboard and the X primary selection, and, where the text fits the box,
-// show the same pixels. A failure prints the shortest sequence of events
-// that still fails.
+// clipboard and the X primary selection, and show the same pixels. A
+// failure prints the shortest sequence of events that still fails.
 //
 // ORDANEX_EDIT_FUZZ_EVENTS (4,000 by default), ORDANEX_EDIT_FUZZ_SEED (a
 // fixed seed by default) and ORDANEX_EDIT_FUZZ_SECONDS (a bound on the
 // time, 100 by default) set the run.
 //
-// Left out until the box does them as the line edit does: right-to-left
-// text, and the mouse and the pixels of a text wider than the box (the
-// line edit scrolls by pixels, the box by characters; a drag held far out
-// of a scrolled box goes on differently too). Found and still open: the
+// Left out until the box does it as the line edit does: right-to-left
+// text. Found and still open: the
 // steps over a flag right after another emoji (the line edit steps by its
 // text layout's clusters, the box by the boundary finder's; seeds 1 and 2,
 // 100,000 events offscreen), and the caret after a redo across an undone
@@ -225,28 +222,6 @@ void Send(QWidget* widget, QWidget* other, const Event& event)
     }
 }
 
-// The pixels are compared where the text fits the box with room to spare:
-// a text wider than the box is scrolled by pixels in the line edit, by
-// characters in the box.
-bool Fits(const QWidget* widget, const QString& text)
-{
-    // Laid out as a line edit lays it out: tabs to their stops, line breaks
-    // and other control characters shown as blanks.
-    QString shown = text;
-    for (QChar& c : shown) {
-        if (c.unicode() < 0x20 && c != QLatin1Char('\t'))
-            c = QLatin1Char(' ');
-    }
-    QTextLayout layout(shown, widget->font());
-    QTextOption option = layout.textOption();
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
-    return line.naturalTextWidth() + 8 < widget->contentsRect().width() - 8;
-}
-
 State Take(QWidget* widget, bool withPixels)
 {
     State state;
@@ -276,8 +251,6 @@ public:
     // they agree, else how they differ.
     QString Step(const Event& event)
     {
-        if (event.IsMouse() && !Fits(pair_.plain, pair_.plain->text()))
-            return QString();
         const QString clip = clipboard_->text(QClipboard::Clipboard);
         const QString primary = clipboard_->supportsSelection() ? clipboard_->text(QClipboard::Selection) : QString();
         State states[2];
@@ -292,28 +265,32 @@ public:
                 ForgiveARedosSelection();
             else if (forgiven_ >= 0)
                 pair_.box->setCursorPosition(forgiven_);
-            states[box] = Take(widget, false);
+            states[box] = Take(widget, true);
             // (What the line edit's fault put in the primary selection is
             // forgiven with it.)
             if (!box && forgiven_ >= 0)
                 states[0].primary = primary;
-            if (Fits(widget, states[box].text))
-                states[box].pixels = Shot(widget);
         }
         return states[1].DifferenceFrom(states[0]);
     }
 
 private:
-    // The line edit's redo of a deleted selection that held the caret
-    // leaves a selection from before the text's start (selectionStart() is
-    // -1 while text is selected): a fault of its own, not followed. Both are
-    // left with the caret where the line edit has it and nothing selected.
+    // The line edit's redo can leave what no text has: a selection from
+    // before the text's start (selectionStart() is -1 while text is
+    // selected; after the redo of a deleted selection that held the caret),
+    // or the caret past the text's end (after the redo of typing that an
+    // undone paste followed). Faults of its own, not followed: both are left
+    // with the caret where the line edit has it, within the text, and
+    // nothing selected.
     void ForgiveARedosSelection()
     {
         forgiven_ = -1;
-        if (pair_.plain->hasSelectedText() && pair_.plain->selectionStart() < 0) {
-            forgiven_ = pair_.plain->cursorPosition();
-            pair_.plain->setCursorPosition(forgiven_);
+        QLineEdit* plain = pair_.plain;
+        const bool beforeTheStart = plain->hasSelectedText() && plain->selectionStart() < 0;
+        const bool pastTheEnd = plain->cursorPosition() > plain->text().size();
+        if (beforeTheStart || pastTheEnd) {
+            forgiven_ = std::min(plain->cursorPosition(), int(plain->text().size()));
+            plain->setCursorPosition(forgiven_);
         }
     }
 

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+// The guard takes its place in front of Qt's AT-SPI bridge, where Qt keeps
+// the bridge (its connection to the accessibility bus and the path it
+// serves objects under, which a Qt upgrade could move): on an X display and
+// accessibility bus of its own (ctest runs this through scripts/on-xvfb.sh),
+// the guard must be found there, and a message the bridge would crash on
+// must be answered with an error.
+#include "platform/accessibility.h"
+#include "platform/atspi_guard.h"
+#include "tests/qt_test_main.h"
+
+#include <QAccessible>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QWidget>
+#include <QtTest>
+
+class TestAtSpiGuard : public QObject {
+    Q_OBJECT
+
+private slots:
+    void standsInFrontOfTheBridge()
+    {
+        if (QGuiApplication::platformName() != u"xcb")
+            QSKIP("Qt's AT-SPI bridge runs on a desktop's platform only");
+        platform::InstallAccessibility();
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY_WITH_TIMEOUT(platform::AtSpiBridgeGuarded(), 10000);
+    }
+
+    void refusesWhatTheObjectDoesNotDeclare()
+    {
+        if (!platform::AtSpiBridgeGuarded())
+            QSKIP("no bridge to guard here");
+        // Application.SetId with no arguments: the bridge reads its third.
+        QDBusConnection bus(QStringLiteral("a11y"));
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            bus.baseService(), QStringLiteral("/org/a11y/atspi/accessible/root"),
+            QStringLiteral("org.a11y.atspi.Application"), QStringLiteral("SetId"));
+        const QDBusMessage answer = bus.call(call, QDBus::Block, 2000);
+        QCOMPARE(answer.type(), QDBusMessage::ErrorMessage);
+        QCOMPARE(answer.errorName(), QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"));
+    }
+};
+
+ORDANEX_QTEST_MAIN(TestAtSpiGuard)
+#include "test_atspi_guard.moc"
