@@ -77,6 +77,8 @@ struct State {
     QString selected;
     QString clipboard;
     QString primary;
+    // Where an input method puts its window: the caret's rectangle.
+    QRect caretRect;
     std::optional<QImage> pixels;
 
     QString DifferenceFrom(const State& plain) const
@@ -91,6 +93,11 @@ struct State {
             return QStringLiteral("clipboard '%1', the line edit's '%2'").arg(clipboard, plain.clipboard);
         if (primary != plain.primary)
             return QStringLiteral("primary selection '%1', the line edit's '%2'").arg(primary, plain.primary);
+        if (caretRect != plain.caretRect)
+            return QStringLiteral("the caret's rectangle for an input method %1,%2 %3x%4, the line edit's %5,%6 %7x%8")
+                .arg(caretRect.x()).arg(caretRect.y()).arg(caretRect.width()).arg(caretRect.height())
+                .arg(plain.caretRect.x()).arg(plain.caretRect.y()).arg(plain.caretRect.width())
+                .arg(plain.caretRect.height());
         if (pixels && plain.pixels && *pixels != *plain.pixels) {
             if (qEnvironmentVariableIsSet("ORDANEX_EDIT_FUZZ_SHOTS")) {
                 const QString shots = qEnvironmentVariable("ORDANEX_EDIT_FUZZ_SHOTS");
@@ -234,6 +241,8 @@ State Take(QWidget* widget, bool withPixels)
         state.primary = clipboard->text(QClipboard::Selection);
     if (withPixels)
         state.pixels = Shot(widget);
+    // (After the paint, which scrolls.)
+    state.caretRect = widget->inputMethodQuery(Qt::ImCursorRectangle).toRect();
     return state;
 }
 
