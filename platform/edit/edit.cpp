@@ -517,20 +517,24 @@ int TEdit::cursorPositionAt(const QPoint& point) const
     return std::min(shown.FromLayout(at), text_.Length());
 }
 
-int TEdit::StepFrom(int pos, bool forward) const
+int TEdit::StepFrom(int pos, bool forward, QTextLayout::CursorMode mode) const
 {
-    // By the clusters of the laid-out text, as a line edit steps: its text
-    // layout and the boundary finder of the model part ways around flags
-    // next to other emoji. Outside the stretch, or where it is cut, and
-    // while an input method composes, the model's steps.
+    // By the clusters or the words of the laid-out text, as a line edit
+    // steps: its text layout and the model part ways around flags next to
+    // other emoji, and at words that end the text. Outside the stretch, or
+    // where it is cut, and while an input method composes, the model's
+    // steps.
     const Shown& shown = InView();
     if (shown.preeditAt < 0 && pos >= shown.start && pos <= shown.end) {
         const int at = pos - shown.start;
-        const int to = shown.start + (forward ? shown.layout->nextCursorPosition(at) : shown.layout->previousCursorPosition(at));
+        const int to = shown.start + (forward ? shown.layout->nextCursorPosition(at, mode)
+                                              : shown.layout->previousCursorPosition(at, mode));
         const bool inside = forward ? (to < shown.end || shown.end == text_.Length()) : (to > shown.start || shown.start == 0);
         if (inside)
             return to;
     }
+    if (mode == QTextLayout::SkipWords)
+        return forward ? text_.NextWord(pos) : text_.PreviousWord(pos);
     return forward ? text_.NextCharacter(pos) : text_.PreviousCharacter(pos);
 }
 
@@ -685,31 +689,33 @@ void TEdit::keyPressEvent(QKeyEvent* event)
         break;
     case EditKey::SelectNextCharacter: MoveCaret(StepFrom(caret, true), true); break;
     case EditKey::SelectPreviousCharacter: MoveCaret(StepFrom(caret, false), true); break;
-    case EditKey::NextWord: MoveCaret(text_.NextWord(caret), false); break;
-    case EditKey::PreviousWord: MoveCaret(text_.PreviousWord(caret), false); break;
-    case EditKey::SelectNextWord: MoveCaret(text_.NextWord(caret), true); break;
-    case EditKey::SelectPreviousWord: MoveCaret(text_.PreviousWord(caret), true); break;
+    case EditKey::NextWord: MoveCaret(StepFrom(caret, true, QTextLayout::SkipWords), false); break;
+    case EditKey::PreviousWord: MoveCaret(StepFrom(caret, false, QTextLayout::SkipWords), false); break;
+    case EditKey::SelectNextWord: MoveCaret(StepFrom(caret, true, QTextLayout::SkipWords), true); break;
+    case EditKey::SelectPreviousWord: MoveCaret(StepFrom(caret, false, QTextLayout::SkipWords), true); break;
     case EditKey::Delete:
         if (!readOnly_)
             Edit([&] { return text_.Delete(StepFrom(text_.Caret(), true)); }, true);
         break;
-    case EditKey::DeleteWordAfter:
     case EditKey::DeleteWordBefore:
         if (!readOnly_) {
-            MoveCaret(does == EditKey::DeleteWordAfter ? text_.NextWord(caret) : text_.PreviousWord(caret), true);
+            MoveCaret(StepFrom(caret, false, QTextLayout::SkipWords), true);
             if (text_.HasSelection())
                 Edit([&] { return text_.RemoveSelection(); }, true);
         }
         break;
+    case EditKey::DeleteWordAfter:
     case EditKey::DeleteWithWordBefore:
         if (!readOnly_) {
-            MoveCaret(text_.PreviousWord(caret), true);
+            MoveCaret(StepFrom(caret, does == EditKey::DeleteWordAfter, QTextLayout::SkipWords), true);
             Edit([&] { return text_.Delete(StepFrom(text_.Caret(), true)); }, true);
         }
         break;
     case EditKey::Backspace:
         if (!readOnly_)
             Edit([&] { return text_.Backspace(); }, true);
+        break;
+    case EditKey::Nothing:
         break;
     }
     // Every key the box takes leaves what it selects in the X primary

@@ -83,8 +83,9 @@ public:
     // The character whose box holds the point, or -1: not the nearest
     // caret position, which cursorPositionAt gives.
     int CharacterAt(const QPoint& point) const;
-    // The next or previous place for the caret from pos, a character on.
-    int StepFrom(int pos, bool forward) const;
+    // The next or previous place for the caret from pos, a character or a
+    // word on.
+    int StepFrom(int pos, bool forward, QTextLayout::CursorMode mode = QTextLayout::SkipCharacters) const;
     // Where the character at offset stands in the box (empty when out of
     // view), found from the stretch of text that holds it and the one in
     // view, however far apart.

@@ -89,6 +89,8 @@ EditKey EditKeyFor(const QKeyEvent* event)
     }
     if (event->key() == Qt::Key_Backspace)
         return event->modifiers() & Qt::ControlModifier ? EditKey::DeleteWithWordBefore : EditKey::Backspace;
+    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && (event->modifiers() & Qt::ControlModifier))
+        return EditKey::Nothing;
     return IsTyped(event) ? EditKey::Type : EditKey::None;
 }
 

@@ -35,16 +35,21 @@ enum class EditKey {
     SelectNextWord,
     SelectPreviousWord,
     Delete,
-    // The selection grown from the caret to the next word's start, or back
-    // to the word's start, then deleted where it holds anything.
+    // The selection grown from the caret to the next word's start, then
+    // Delete, which takes the character after the caret where the selection
+    // holds nothing: the line edit's Ctrl+Delete.
     DeleteWordAfter,
+    // The selection grown back to the word's start, then deleted where it
+    // holds anything.
     DeleteWordBefore,
-    // The same back, then Delete, which takes the character after the caret
-    // where the selection holds nothing: Ctrl+Backspace where no binding
-    // takes it.
+    // Grown back as DeleteWordBefore, then Delete as DeleteWordAfter:
+    // Ctrl+Backspace where no binding takes it.
     DeleteWithWordBefore,
     Backspace,
     Type, // the key's text goes in
+    // Taken and nothing done: Ctrl+Up and Ctrl+Down, which a line edit keeps
+    // for a completer it may have.
+    Nothing,
 };
 
 EditKey EditKeyFor(const QKeyEvent* event);

@@ -58,6 +58,12 @@ class Started:
         open(log, "w").close()
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
         env.pop("QT_QPA_PLATFORMTHEME", None)
+        # AddressSanitizer keeps up to 256 MiB of freed memory from reuse,
+        # which the 16 MiB texts fill: with a smaller quarantine the bound on
+        # growth measures the program, not the sanitizer (an edit that
+        # allocates by its offset still asks for gigabytes).
+        asan = env.get("ASAN_OPTIONS", "")
+        env["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "quarantine_size_mb=16"
         self.processes = processes
         self.process = processes.start([program_path], env=env, log=log)
         self.bus = wait_for(lambda: program_on_bus(bus, self.process.pid), 20, "the program on the bus")

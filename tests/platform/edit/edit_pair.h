@@ -62,14 +62,14 @@ struct Pair {
                (!boxWindow.isVisible() || QTest::qWaitForWindowExposed(&boxWindow));
     }
 
-    // Focuses the widget as the user does with the mouse, in the active
-    // window; waits for it.
-    static bool Focus(QWidget* widget)
+    // Focuses the widget as the user does with the mouse (or for another
+    // reason), in the active window; waits for it.
+    static bool Focus(QWidget* widget, Qt::FocusReason reason = Qt::MouseFocusReason)
     {
         QWidget* window = widget->window();
         window->activateWindow();
         QApplication::setActiveWindow(window);
-        widget->setFocus(Qt::MouseFocusReason);
+        widget->setFocus(reason);
         return QTest::qWaitForWindowActive(window) &&
                QTest::qWaitFor([widget] { return widget->hasFocus() && widget->isActiveWindow(); });
     }

@@ -12,11 +12,8 @@
 // time, 100 by default) set the run.
 //
 // Left out until the box does it as the line edit does: right-to-left
-// text. Found and still open: the
-// steps over a flag right after another emoji (the line edit steps by its
-// text layout's clusters, the box by the boundary finder's; seeds 1 and 2,
-// 100,000 events offscreen), and the caret after a redo across an undone
-// paste (seed 3).
+// text, and a drag begun by a double click (the line edit selects on by
+// words).
 #include "tests/qt_test_main.h"
 #include "tests/platform/edit/edit_pair.h"
 
@@ -266,7 +263,10 @@ public:
         for (QWidget* widget : pair_.Both()) {
             const bool box = widget == pair_.box;
             SetClipboards(clip, primary);
-            if (!Pair::Focus(widget))
+            // (With the reason a focus taken for a while has, such as a
+            // window's coming and going, which both leave selected what is:
+            // from one event to the next each keeps its selection.)
+            if (!Pair::Focus(widget, Qt::ActiveWindowFocusReason))
                 return QStringLiteral("the window would not take the focus");
             Send(widget, box ? pair_.boxOther : pair_.plainOther, event);
             QCoreApplication::processEvents();
