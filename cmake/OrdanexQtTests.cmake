@@ -20,3 +20,11 @@ function(ordanex_add_qt_test_at_scales name)
             "QT_QPA_PLATFORM=offscreen;QT_QPA_PLATFORMTHEME=;QT_SCALE_FACTOR=${scale}")
     endforeach()
 endfunction()
+
+# A test executable run again on an X display of its own (scripts/on-xvfb.sh:
+# Xvfb, openbox, an accessibility bus), as NAME; skipped, not failed, where
+# those are missing.
+function(ordanex_add_xcb_test name target)
+    add_test(NAME ${name} COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/on-xvfb.sh $<TARGET_FILE:${target}>)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
+endfunction()

@@ -29,14 +29,13 @@ one line per check and "N passed, N failed" at the end.
 import math
 import os
 import random
-import shutil
 import signal
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_desktop import Processes, Run, equal, expected_rows, start_desktop, wait_for  # noqa: E402
-from raw_bus import (ATSPI, PROPERTIES, ROOT, SANITIZER, SKIPPED, a11y_bus,  # noqa: E402
+from raw_bus import (ATSPI, PROPERTIES, ROOT, SANITIZER, a11y_bus, command_line,  # noqa: E402
                      declared_methods, program_on_bus, resident_kib, tree)
 
 import gi  # noqa: E402
@@ -533,22 +532,10 @@ def answers_once_wrong(run, program):
 
 
 def main():
-    if len(sys.argv) < 2:
-        print(__doc__)
-        return 2
-    if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
-        print("run me under dbus-run-session")
-        return 2
-    missing = [tool for tool in ("Xvfb", "openbox", "/usr/libexec/at-spi-bus-launcher")
-               if not shutil.which(tool)]
-    if missing:
-        print("skipped: %s not installed" % ", ".join(missing))
-        return SKIPPED
-    program_path = os.path.abspath(sys.argv[1])
-    logs = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else "/tmp"
-    seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 30.0
-    seed = int(sys.argv[4]) if len(sys.argv) > 4 else random.SystemRandom().randrange(2 ** 32)
-    os.makedirs(logs, exist_ok=True)
+    arguments = command_line(__doc__, 30.0)
+    if isinstance(arguments, int):
+        return arguments
+    program_path, logs, seconds, seed = arguments
     print("seed %d, %.0f s" % (seed, seconds))
     sys.stdout.flush()
 

@@ -23,7 +23,6 @@ one line per check and "N passed, N failed" at the end.
 import os
 import random
 import re
-import shutil
 import signal
 import sys
 import time
@@ -32,8 +31,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_desktop import (Processes, Run, equal, expected_line, expected_rows,  # noqa: E402
                          start_desktop, wait_for)
 
-from raw_bus import (ATSPI, DEADLINE_MS, PROPERTIES, ROOT, SANITIZER, SKIPPED,  # noqa: E402
-                     a11y_bus, declared_methods, program_on_bus, resident_kib, tree)
+from raw_bus import (ATSPI, DEADLINE_MS, PROPERTIES, ROOT, SANITIZER,  # noqa: E402
+                     a11y_bus, command_line, declared_methods, program_on_bus, resident_kib, tree)
 
 import gi  # noqa: E402
 gi.require_version("Gio", "2.0")
@@ -87,22 +86,10 @@ class Requests:
 
 
 def main():
-    if len(sys.argv) < 2:
-        print(__doc__)
-        return 2
-    if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
-        print("run me under dbus-run-session")
-        return 2
-    missing = [tool for tool in ("Xvfb", "openbox", "/usr/libexec/at-spi-bus-launcher")
-               if not shutil.which(tool)]
-    if missing:
-        print("skipped: %s not installed" % ", ".join(missing))
-        return SKIPPED
-    program_path = os.path.abspath(sys.argv[1])
-    logs = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else "/tmp"
-    seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 60.0
-    seed = int(sys.argv[4]) if len(sys.argv) > 4 else random.SystemRandom().randrange(2 ** 32)
-    os.makedirs(logs, exist_ok=True)
+    arguments = command_line(__doc__, 60.0)
+    if isinstance(arguments, int):
+        return arguments
+    program_path, logs, seconds, seed = arguments
     log = os.path.join(logs, "hostile-client.log")
     open(log, "w").close()
     print("seed %d, %.0f s" % (seed, seconds))

@@ -3,7 +3,11 @@
 bus, for the tests that send it what no screen reader would: the bus, the
 program's connection on it, what each object declares, and the tree."""
 
+import os
+import random
 import re
+import shutil
+import sys
 
 import gi
 gi.require_version("Gio", "2.0")
@@ -134,3 +138,27 @@ def tree(program):
         objects.append((path, role, "" if isinstance(name, GLib.Error) else name[0]))
         todo.extend(p for _, p in program.atspi(path, "Accessible", "GetChildren")[0])
     return objects
+
+
+def command_line(usage, default_seconds):
+    """PROGRAM, LOG_DIR, SECONDS and SEED of a test that throws requests at the
+    program, from its command line (a new seed when none is given); or the
+    exit code where it cannot run: its usage, no D-Bus session of its own, or
+    the desktop's tools missing (skipped)."""
+    if len(sys.argv) < 2:
+        print(usage)
+        return 2
+    if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
+        print("run me under dbus-run-session")
+        return 2
+    missing = [tool for tool in ("Xvfb", "openbox", "/usr/libexec/at-spi-bus-launcher")
+               if not shutil.which(tool)]
+    if missing:
+        print("skipped: %s not installed" % ", ".join(missing))
+        return SKIPPED
+    program_path = os.path.abspath(sys.argv[1])
+    logs = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else "/tmp"
+    seconds = float(sys.argv[3]) if len(sys.argv) > 3 else default_seconds
+    seed = int(sys.argv[4]) if len(sys.argv) > 4 else random.SystemRandom().randrange(2 ** 32)
+    os.makedirs(logs, exist_ok=True)
+    return program_path, logs, seconds, seed
