@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The input box against Qt's own line edit, driven by a seeded fuzzer:
 // random keys with every combination of modifiers, clicks, double and
-// triple clicks, drags in and out of both edges, middle clicks, pastes of
-// awkward text and focus changes go to both, and after every event the two
+// triple clicks, drags in and out of both edges (one begun by a double
+// click too), middle clicks, pastes of awkward text and focus changes go
+// to both, and after every event the two
 // must hold the same text, caret and selection, leave the same on the
 // clipboard and the X primary selection, and show the same pixels. A
 // failure prints the shortest sequence of events that still fails.
@@ -12,8 +13,7 @@
 // time, 100 by default) set the run.
 //
 // Left out until the box does it as the line edit does: right-to-left
-// text, and a drag begun by a double click (the line edit selects on by
-// words).
+// text.
 #include "tests/qt_test_main.h"
 #include "tests/platform/edit/edit_pair.h"
 
@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QRandomGenerator>
 #include <QStyleHints>
 #include <QTextLayout>
@@ -35,7 +36,7 @@ using platform::test::Shot;
 namespace {
 
 struct Event {
-    enum Kind { Key, Type, Click, ShiftClick, DoubleClick, TripleClick, Drag, MiddleClick, Paste, FocusAway };
+    enum Kind { Key, Type, Click, ShiftClick, DoubleClick, TripleClick, Drag, WordDrag, MiddleClick, Paste, FocusAway };
     Kind kind = Key;
     Qt::Key key = Qt::Key_unknown;
     Qt::KeyboardModifiers modifiers;
@@ -46,7 +47,7 @@ struct Event {
     bool IsMouse() const
     {
         return kind == Click || kind == ShiftClick || kind == DoubleClick || kind == TripleClick || kind == Drag ||
-               kind == MiddleClick;
+               kind == WordDrag || kind == MiddleClick;
     }
 
     QString Describe() const
@@ -59,6 +60,7 @@ struct Event {
         case DoubleClick: return QStringLiteral("double click at %1").arg(at);
         case TripleClick: return QStringLiteral("triple click at %1").arg(at);
         case Drag: return QStringLiteral("drag from %1 to %2").arg(at).arg(to);
+        case WordDrag: return QStringLiteral("double click at %1 and drag to %2").arg(at).arg(to);
         case MiddleClick: return QStringLiteral("middle click at %1").arg(at);
         case Paste: return QStringLiteral("paste %1").arg(QString(text).replace(QLatin1Char('\n'), QLatin1String("\\n")).replace(QLatin1Char('\t'), QLatin1String("\\t")));
         case FocusAway: return QStringLiteral("focus away and back");
@@ -165,8 +167,12 @@ Event RandomEvent(QRandomGenerator& random)
     } else if (kind < 83) {
         event.kind = Event::TripleClick;
         event.at = where();
-    } else if (kind < 89) {
+    } else if (kind < 87) {
         event.kind = Event::Drag;
+        event.at = where();
+        event.to = where();
+    } else if (kind < 89) {
+        event.kind = Event::WordDrag;
         event.at = where();
         event.to = where();
     } else if (kind < 91) {
@@ -212,6 +218,23 @@ void Send(QWidget* widget, QWidget* other, const Event& event)
         QTest::mouseMove(widget, point(event.to));
         QTest::mouseRelease(widget, Qt::LeftButton, {}, point(event.to));
         break;
+    case Event::WordDrag: {
+        // The second press held and moved, as a hand does it: the events
+        // themselves, for Qt Test releases the button of its double click.
+        const auto send = [widget](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+            QMouseEvent mouse(type, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
+            QApplication::sendEvent(widget, &mouse);
+        };
+        const QPoint from = point(event.at), to = point(event.to);
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, from, Qt::LeftButton, Qt::NoButton);
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseButtonDblClick, from, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, point((event.at + event.to) / 2), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        break;
+    }
     case Event::MiddleClick:
         QTest::mouseClick(widget, Qt::MiddleButton, {}, point(event.at));
         break;
