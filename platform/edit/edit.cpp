@@ -383,9 +383,9 @@ void TEdit::KeepCaretShown()
     // it was last shown.
     const int caret = text_.Caret();
     if (caret - first_ > FarCaret || caret < first_) {
+        scrollFrom_ = caret < first_ ? ScrollFrom::Left : ScrollFrom::Right;
         StartStretchAt(caret <= FarCaret ? 0 : text_.NextCharacter(EditText::StretchStart(text_.Text(), caret - Lead)));
         scroll_ = 0;
-        scrollFrom_ = caret < first_ ? ScrollFrom::Left : ScrollFrom::Right;
         Scroll();
         return;
     }
