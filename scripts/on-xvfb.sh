@@ -19,13 +19,19 @@ read -r display < <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/de
 pids+=("$(cat "$pid_file")")
 rm -f "$pid_file"
 export DISPLAY=:$display
-openbox --sm-disable >/dev/null 2>&1 &
+# The window manager is waited for until it runs its startup command, which
+# it does once it manages the screen: a window mapped while it starts up is
+# left unmanaged, never activated (on a loaded machine, as under a
+# sanitizer with many tests at once, that start takes seconds).
+ready=$(mktemp -d)
+openbox --sm-disable --startup "touch $ready/up" >/dev/null 2>&1 &
 pids+=($!)
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 pids+=($!)
-# The window manager is up once it has claimed the root window.
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+for _ in $(seq 600); do
+    [ -e "$ready/up" ] && break
     sleep 0.05
 done
+rm -rf "$ready"
+[ -n "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 'window id')" ] || echo "on-xvfb: the window manager is not up" >&2
 QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$@"
