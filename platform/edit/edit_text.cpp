@@ -269,20 +269,6 @@ EditChange EditText::Delete(int next)
     return Apply(caret_, std::max(caret_, next), QString(), Kind::Deleted);
 }
 
-EditChange EditText::DeleteWordBefore()
-{
-    if (HasSelection())
-        return RemoveSelection();
-    return Apply(PreviousWord(caret_), caret_, QString(), Kind::Replaced);
-}
-
-EditChange EditText::DeleteWordAfter()
-{
-    if (HasSelection())
-        return RemoveSelection();
-    return Apply(caret_, NextWord(caret_), QString(), Kind::Replaced);
-}
-
 EditChange EditText::RemoveSelection() { return Apply(SelectionStart(), SelectionEnd(), QString(), Kind::SelectionDeleted); }
 
 EditChange EditText::Replace(int start, int end, const QString& text) { return Apply(start, end, text, Kind::Replaced); }

@@ -71,15 +71,13 @@ public:
     // removed and inserted both empty, when nothing did) and can be undone.
     // Typing replaces the selection; what does not fit the limit is left out.
     EditChange Insert(const QString& typed);
-    // Removes the selection, or else the character (Backspace, Delete) or
-    // the rest of the word (with Ctrl) before or after the caret.
+    // Removes the selection, or else the character before or after the
+    // caret (Backspace, Delete).
     EditChange Backspace();
     EditChange Delete();
     // The same, with where the character after the caret ends found by the
     // caller (in a laid-out text, say).
     EditChange Delete(int next);
-    EditChange DeleteWordBefore();
-    EditChange DeleteWordAfter();
     EditChange RemoveSelection();
     // Replaces the characters from start to end (clamped, either order)
     // with text, within the limit; the caret ends after the new text.

@@ -44,12 +44,6 @@ struct Event {
     double at = 0;    // of the width, for the mouse; below 0 or above 1 is outside
     double to = 0;    // where a drag ends
 
-    bool IsMouse() const
-    {
-        return kind == Click || kind == ShiftClick || kind == DoubleClick || kind == TripleClick || kind == Drag ||
-               kind == WordDrag || kind == MiddleClick;
-    }
-
     QString Describe() const
     {
         switch (kind) {
@@ -249,7 +243,7 @@ void Send(QWidget* widget, QWidget* other, const Event& event)
     }
 }
 
-State Take(QWidget* widget, bool withPixels)
+State Take(QWidget* widget)
 {
     State state;
     state.text = widget->property("text").toString();
@@ -259,8 +253,7 @@ State Take(QWidget* widget, bool withPixels)
     state.clipboard = clipboard->text(QClipboard::Clipboard);
     if (clipboard->supportsSelection())
         state.primary = clipboard->text(QClipboard::Selection);
-    if (withPixels)
-        state.pixels = Shot(widget);
+    state.pixels = Shot(widget);
     // (After the paint, which scrolls.)
     state.caretRect = widget->inputMethodQuery(Qt::ImCursorRectangle).toRect();
     return state;
@@ -297,7 +290,7 @@ public:
                 ForgiveARedosSelection();
             else if (forgiven_ >= 0)
                 pair_.box->setCursorPosition(forgiven_);
-            states[box] = Take(widget, true);
+            states[box] = Take(widget);
             // (What the line edit's fault put in the primary selection is
             // forgiven with it.)
             if (!box && forgiven_ >= 0)
