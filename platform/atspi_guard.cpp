@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -86,10 +87,24 @@ QRect FromScreen(QAccessibleInterface* object, QRect rect, uint coordType)
     return rect;
 }
 
-// What the bridge serves without declaring it in its introspection.
+// The range a request's first two arguments name, within a text of count
+// characters: a negative end, or one past the text, is its end.
+std::pair<int, int> WithinText(const QList<QVariant>& arguments, int count)
+{
+    int end = arguments.at(1).toInt();
+    if (end < 0 || end > count)
+        end = count;
+    return {std::clamp(arguments.at(0).toInt(), 0, end), end};
+}
+
+// What the bridge serves without declaring it in its introspection, and
+// what the guard serves that the bridge does not: scrolling a range of a
+// text into view, which a screen reader asks for as it reads on (Orca's say
+// all, line after line).
 void AddUndeclared(AtSpiDeclarations& declarations)
 {
     declarations.AddMethod(AccessibleInterface, QStringLiteral("GetInterfaces"), QString());
+    declarations.AddMethod(TextInterface, QStringLiteral("ScrollSubstringTo"), QStringLiteral("iiu"));
 }
 
 // Whether a property's new value is of the type the property is declared
@@ -147,6 +162,8 @@ public:
             return RangeExtents(request, object);
         if (interface == TextInterface && member == u"GetCharacterAtOffset")
             return CharacterAtOffset(request, object);
+        if (interface == TextInterface && member == u"ScrollSubstringTo")
+            return ScrollSubstringTo(request, object);
         if (interface == TextInterface && member == u"GetBoundedRanges")
             return request.Refuse(NotSupported, QStringLiteral("bounded ranges are not offered"));
         if (interface == EditableTextInterface)
@@ -254,11 +271,7 @@ private:
         if (!text)
             return request.Refuse(NotSupported, QStringLiteral("the object has no text"));
         const QList<QVariant> arguments = request.message.arguments();
-        const int count = text->characterCount();
-        int end = arguments.at(1).toInt();
-        if (end < 0 || end > count)
-            end = count;
-        const int start = std::clamp(arguments.at(0).toInt(), 0, end);
+        const auto [start, end] = WithinText(arguments, text->characterCount());
         const uint coordType = arguments.at(2).toUInt();
         const auto* geometry = dynamic_cast<const TextRangeGeometry*>(text);
         if (!geometry) {
@@ -270,6 +283,18 @@ private:
         if (start < end)
             rect = FromScreen(object, geometry->RangeRect(start, end), coordType);
         return request.Reply({rect.x(), rect.y(), rect.width(), rect.height()});
+    }
+
+    // Brings a range of the text into view, as far as the object scrolls;
+    // where in view the type asks for is left to the object.
+    bool ScrollSubstringTo(const Request& request, QAccessibleInterface* object)
+    {
+        QAccessibleTextInterface* text = object->textInterface();
+        if (!text)
+            return request.Refuse(NotSupported, QStringLiteral("the object has no text"));
+        const auto [start, end] = WithinText(request.message.arguments(), text->characterCount());
+        text->scrollToSubstring(start, end);
+        return request.Reply({true});
     }
 
     // The code point of the character at an offset (a surrogate pair's, at

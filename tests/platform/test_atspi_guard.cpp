@@ -7,6 +7,7 @@
 // must be answered with an error.
 #include "platform/accessibility.h"
 #include "platform/atspi_guard.h"
+#include "platform/memo/memo.h"
 #include "tests/qt_test_main.h"
 
 #include <QAccessible>
@@ -14,6 +15,8 @@
 #include <QDBusMessage>
 #include <QWidget>
 #include <QtTest>
+
+#include <string>
 
 class TestAtSpiGuard : public QObject {
     Q_OBJECT
@@ -42,6 +45,36 @@ private slots:
         const QDBusMessage answer = bus.call(call, QDBus::Block, 2000);
         QCOMPARE(answer.type(), QDBusMessage::ErrorMessage);
         QCOMPARE(answer.errorName(), QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"));
+    }
+
+    // Orca's say all asks for each line it reads to be scrolled into view,
+    // which Qt's bridge does not offer: the guard serves it, and the memo's
+    // view follows.
+    void scrollsARangeOfTextIntoView()
+    {
+        if (!platform::AtSpiBridgeGuarded())
+            QSKIP("no bridge to guard here");
+        platform::TMemo memo;
+        memo.resize(300, 100);
+        memo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        std::string line;
+        for (int d = 1; line.size() < 20000; d = d % 100 + 1)
+            line += "  (1/" + std::to_string(d) + ")";
+        memo.SetText(line);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&memo);
+        QDBusConnection bus(QStringLiteral("a11y"));
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            bus.baseService(),
+            QStringLiteral("/org/a11y/atspi/accessible/%1").arg(QAccessible::uniqueId(accessible)),
+            QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("ScrollSubstringTo"));
+        call << 15000 << 15020 << 0u;
+        const QDBusMessage answer = bus.call(call, QDBus::Block, 2000);
+        QCOMPARE(answer.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(answer.arguments(), QList<QVariant>{true});
+        const QRect view = memo.viewport()->rect();
+        QVERIFY(view.contains(memo.CharacterRect(15000)));
+        QVERIFY(view.contains(memo.CharacterRect(15019)));
     }
 };
 
