@@ -5,6 +5,7 @@
 #include "platform/atspi_guard.h"
 #include "platform/edit/edit.h"
 #include "platform/edit/edit_accessible.h"
+#include "platform/memo/memo.h"
 #include "platform/memo/memo_accessible.h"
 
 #include <QAccessible>
@@ -13,11 +14,13 @@
 namespace platform {
 namespace {
 
-QAccessibleInterface* CreateEditAccessible(const QString& className, QObject* object)
+// A factory for QAccessible::installFactory: an Interface for every Widget,
+// a widget class of the program's own.
+template <typename Widget, typename Interface>
+QAccessibleInterface* InterfaceFor(const QString& className, QObject* object)
 {
-    if (className == QLatin1String(TEdit::staticMetaObject.className()) && object &&
-        object->isWidgetType())
-        return new EditAccessible(static_cast<TEdit*>(object));
+    if (className == QLatin1String(Widget::staticMetaObject.className()) && object && object->isWidgetType())
+        return new Interface(static_cast<Widget*>(object));
     return nullptr;
 }
 
@@ -50,9 +53,9 @@ void TellScreenReaders(QAccessibleEvent* event)
 void InstallAccessibility()
 {
     // Qt installs a factory once however often it is given.
-    QAccessible::installFactory(CreateMemoAccessible);
-    QAccessible::installFactory(CreateEditAccessible);
-    QAccessible::installFactory(CreateAnnouncerAccessible);
+    QAccessible::installFactory(InterfaceFor<TMemo, MemoAccessible>);
+    QAccessible::installFactory(InterfaceFor<TEdit, EditAccessible>);
+    QAccessible::installFactory(InterfaceFor<TAnnouncer, AnnouncerAccessible>);
     QAccessible::installUpdateHandler(TellScreenReaders);
     GuardAtSpiBridge();
 }

@@ -5,12 +5,9 @@
 #include <QAccessibleWidget>
 
 namespace platform {
-QAccessibleInterface* CreateAnnouncerAccessible(const QString& className, QObject* object)
+AnnouncerAccessible::AnnouncerAccessible(TAnnouncer* announcer)
+    : QAccessibleWidget(announcer, QAccessible::Notification)
 {
-    if (className == QLatin1String(TAnnouncer::staticMetaObject.className()) && object &&
-        object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
-    return nullptr;
 }
 
 TAnnouncer::TAnnouncer(QWidget* parent) : QWidget(parent)

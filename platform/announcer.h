@@ -4,9 +4,8 @@
 // screen readers speak whatever has the focus. It takes no room on screen.
 #pragma once
 
+#include <QAccessibleWidget>
 #include <QWidget>
-
-class QAccessibleInterface;
 
 namespace platform {
 
@@ -21,8 +20,10 @@ public:
     void Announce(const QString& text);
 };
 
-// A factory for QAccessible::installFactory: every TAnnouncer is a
-// notification.
-QAccessibleInterface* CreateAnnouncerAccessible(const QString& className, QObject* object);
+// How an announcer presents itself to screen readers: a notification.
+class AnnouncerAccessible : public QAccessibleWidget {
+public:
+    explicit AnnouncerAccessible(TAnnouncer* announcer);
+};
 
 } // namespace platform

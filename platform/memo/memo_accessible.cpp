@@ -12,14 +12,6 @@
 #include <string_view>
 
 namespace platform {
-QAccessibleInterface* CreateMemoAccessible(const QString& className, QObject* object)
-{
-    if (className == QLatin1String(TMemo::staticMetaObject.className()) && object &&
-        object->isWidgetType())
-        return new MemoAccessible(static_cast<TMemo*>(object));
-    return nullptr;
-}
-
 MemoAccessible::MemoAccessible(TMemo* memo) : QAccessibleWidget(memo, QAccessible::EditableText) {}
 
 TMemo* MemoAccessible::memo() const { return static_cast<TMemo*>(widget()); }

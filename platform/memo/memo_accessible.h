@@ -60,7 +60,4 @@ private:
     QList<QAccessibleInterface*> Children() const;
 };
 
-// A factory for QAccessible::installFactory: MemoAccessible for every TMemo.
-QAccessibleInterface* CreateMemoAccessible(const QString& className, QObject* object);
-
 } // namespace platform
