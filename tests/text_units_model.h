@@ -64,13 +64,11 @@ inline Expected Lookup(const std::string& text, std::size_t offset, TextUnit uni
             k + 1 < units.size() ? std::optional(units[k + 1]) : std::nullopt};
 }
 
-// Display lines (text_units.h), read plainly: the line cut at its anchors
-// first, then each stretch wrapped from its start, word by word.
-inline std::vector<TextSpan> DisplayLines(const std::string& line, const std::function<double(char)>& advance,
-                                          double room)
+// For each multiple of spacing inside the line, the first word start in the
+// stretch from there, or the multiple itself.
+inline std::vector<std::size_t> StretchAnchors(const std::string& line, std::size_t spacing)
 {
-    const std::size_t spacing = platform::DisplayAnchorSpacing;
-    std::vector<std::size_t> anchors = {0};
+    std::vector<std::size_t> anchors;
     for (std::size_t from = spacing; from < line.size(); from += spacing) {
         std::size_t anchor = from;
         for (std::size_t at = from; at < std::min(line.size(), from + spacing); ++at)
@@ -80,6 +78,17 @@ inline std::vector<TextSpan> DisplayLines(const std::string& line, const std::fu
             }
         anchors.push_back(anchor);
     }
+    return anchors;
+}
+
+// Display lines (text_units.h), read plainly: the line cut at its anchors
+// first, then each stretch wrapped from its start, word by word.
+inline std::vector<TextSpan> DisplayLines(const std::string& line, const std::function<double(char)>& advance,
+                                          double room)
+{
+    std::vector<std::size_t> anchors = {0};
+    for (std::size_t anchor : StretchAnchors(line, platform::DisplayAnchorSpacing))
+        anchors.push_back(anchor);
     anchors.push_back(line.size());
     std::vector<TextSpan> lines;
     for (std::size_t k = 0; k + 1 < anchors.size(); ++k) {
@@ -125,6 +134,65 @@ inline std::vector<TextSpan> DisplayLines(const std::string& line, const std::fu
     }
     if (lines.empty())
         lines.push_back({0, 0});
+    return lines;
+}
+
+// Reader lines (text_units.h), read plainly: the line's display lines, those
+// holding a column in view or the caret and their neighbours kept; each run
+// of the others a gap, cut at the piece anchors inside it that stand 2^j - 1
+// anchors from the gap's nearer end.
+inline std::vector<TextSpan> ReaderLines(const std::string& line, const std::function<double(char)>& advance,
+                                         double room, const platform::ReadColumns& read)
+{
+    const std::vector<TextSpan> display = DisplayLines(line, advance, room);
+    if (line.empty())
+        return display;
+    // Columns past the line stand for its last character.
+    const auto holds = [&line](const TextSpan& span, std::size_t column) {
+        column = std::min(column, line.size() - 1);
+        return span.start <= column && column < span.end;
+    };
+    const auto isRead = [&](const TextSpan& span) {
+        const std::size_t last = std::min(read.lastInView, line.size() - 1);
+        for (std::size_t column = std::min(read.firstInView, last); column <= last; ++column)
+            if (holds(span, column))
+                return true;
+        return read.caret && holds(span, *read.caret);
+    };
+    // A display line is near when it or a display line beside it is read.
+    std::vector<bool> isNear(display.size());
+    for (std::size_t k = 0; k < display.size(); ++k)
+        isNear[k] = isRead(display[k]) || (k > 0 && isRead(display[k - 1])) ||
+                    (k + 1 < display.size() && isRead(display[k + 1]));
+    const std::vector<std::size_t> anchors = StretchAnchors(line, platform::ReaderPieceSpacing);
+    std::vector<TextSpan> lines;
+    std::size_t k = 0;
+    while (k < display.size()) {
+        if (isNear[k]) {
+            lines.push_back(display[k++]);
+            continue;
+        }
+        const std::size_t start = display[k].start;
+        while (k < display.size() && !isNear[k])
+            ++k;
+        const std::size_t end = display[k - 1].end;
+        std::vector<std::size_t> inside;
+        for (std::size_t anchor : anchors)
+            if (start < anchor && anchor < end)
+                inside.push_back(anchor);
+        std::size_t from = start;
+        for (std::size_t i = 0; i < inside.size(); ++i) {
+            const std::size_t fromNearer = std::min(i, inside.size() - 1 - i) + 1;
+            bool powerOfTwo = false;
+            for (std::size_t p = 1; p <= fromNearer; p *= 2)
+                powerOfTwo = powerOfTwo || p == fromNearer;
+            if (powerOfTwo) {
+                lines.push_back({from, inside[i]});
+                from = inside[i];
+            }
+        }
+        lines.push_back({from, end});
+    }
     return lines;
 }
 

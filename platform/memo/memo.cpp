@@ -140,16 +140,30 @@ double TMemo::DisplayLineRoom() const
     return std::max<double>(viewport()->width() - 2 * LeftMargin, LeastCharacters * presenter_.Layout().AverageCharWidth());
 }
 
-TextSpan TMemo::DisplayLineHolding(std::size_t offset) const
+ReadColumns TMemo::ReadColumnsOf(int line) const
+{
+    const MemoLayout& layout = presenter_.Layout();
+    // The line's x at the view's left and right edges; the columns nearest
+    // to them, one more on the left, bound every character in view.
+    const double left = horizontalScrollBar()->value() - LeftMargin;
+    const double right = left + viewport()->width();
+    const std::size_t first = layout.ColumnAtX(line, left);
+    ReadColumns read{first > 0 ? first - 1 : 0, layout.ColumnAtX(line, right), std::nullopt};
+    if (layout.LineOf(CaretPosition()) == line)
+        read.caret = layout.ColumnOf(line, CaretPosition());
+    return read;
+}
+
+TextSpan TMemo::ReaderLineHolding(std::size_t offset) const
 {
     const MemoLayout& layout = presenter_.Layout();
     const int line = layout.LineOf(offset);
     const std::size_t start = layout.LineStart(line);
     const std::size_t length = layout.LineLength(line);
-    const TextSpan piece = DisplayLineOf(std::string_view(Text()).substr(start, length), offset - start,
-                                         [&layout](char c) { return layout.CharWidth(c); },
-                                         DisplayLineRoom());
-    // The line's break belongs to its last display line.
+    const TextSpan piece = ReaderLineOf(std::string_view(Text()).substr(start, length), offset - start,
+                                        [&layout](char c) { return layout.CharWidth(c); },
+                                        DisplayLineRoom(), ReadColumnsOf(line));
+    // The line's break belongs to its last reader line.
     const bool last = piece.end == length && start + length < Text().size();
     return {start + piece.start, start + piece.end + (last ? 1 : 0)};
 }

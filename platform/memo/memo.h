@@ -89,10 +89,14 @@ public:
     std::optional<std::size_t> CharacterAt(QPoint point) const;
     void EnsureVisible(std::size_t offset);
 
-    // The display line that holds the character at offset (inside the
+    // The reader line that holds the character at offset (inside the
     // text), for screen readers: the memo's lines cut to the view's width
-    // (see text_units.h).
-    TextSpan DisplayLineHolding(std::size_t offset) const;
+    // where the view and the caret are, and coarsely elsewhere (see
+    // text_units.h).
+    TextSpan ReaderLineHolding(std::size_t offset) const;
+    // What is read of a line in display lines: the columns in view, and the
+    // caret's on its line.
+    ReadColumns ReadColumnsOf(int line) const;
     // The width display lines fit, in pixels.
     double DisplayLineRoom() const;
 

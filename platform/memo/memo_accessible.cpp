@@ -118,9 +118,20 @@ QRect MemoAccessible::characterRect(int offset) const
 
 QRect MemoAccessible::RangeRect(int startOffset, int endOffset) const
 {
-    const QRect local = memo()->RangeRect(static_cast<std::size_t>(std::max(0, startOffset)),
-                                          static_cast<std::size_t>(std::max(0, endOffset)));
-    return local.isNull() ? local : QRect(memo()->viewport()->mapToGlobal(local.topLeft()), local.size());
+    QRect local = memo()->RangeRect(static_cast<std::size_t>(std::max(0, startOffset)),
+                                    static_cast<std::size_t>(std::max(0, endOffset)));
+    if (local.isNull())
+        return local;
+    // A screen reader may take a box pixel by pixel (Orca's review of the
+    // window makes a set of every x a line spans), and a reader line far
+    // from the view spans millions: a box reaches at most one view's width
+    // past either side of the view, and a range beyond that is drawn in to
+    // that edge, as wide as nothing. Its rows stay where they are.
+    const int reach = memo()->viewport()->width();
+    const int left = std::clamp(local.left(), -reach, 2 * reach);
+    const int right = std::clamp(local.left() + local.width(), -reach, 2 * reach);
+    local.setRect(left, local.top(), right - left, local.height());
+    return QRect(memo()->viewport()->mapToGlobal(local.topLeft()), local.size());
 }
 
 int MemoAccessible::offsetAtPoint(const QPoint& point) const
@@ -147,8 +158,8 @@ QString MemoAccessible::attributes(int offset, int* startOffset, int* endOffset)
     return QString();
 }
 
-template <typename Find, typename FindDisplayLine>
-QString MemoAccessible::Unit(Find find, FindDisplayLine findDisplayLine, int offset,
+template <typename Find, typename FindReaderLine>
+QString MemoAccessible::Unit(Find find, FindReaderLine findReaderLine, int offset,
                              QAccessible::TextBoundaryType boundaryType, int* startOffset,
                              int* endOffset) const
 {
@@ -157,7 +168,7 @@ QString MemoAccessible::Unit(Find find, FindDisplayLine findDisplayLine, int off
         [&](std::string_view text, std::size_t at, TextUnit unit) {
             if (unit != TextUnit::Line)
                 return find(text, at, unit);
-            return findDisplayLine(text, at, [shown](std::size_t in) { return shown->DisplayLineHolding(in); });
+            return findReaderLine(text, at, [shown](std::size_t in) { return shown->ReaderLineHolding(in); });
         },
         std::string_view(shown->Text()), offset, boundaryType, startOffset, endOffset, Latin1);
 }
@@ -166,21 +177,21 @@ QString MemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType b
                                      int* startOffset, int* endOffset) const
 {
     return Unit([](std::string_view t, std::size_t at, TextUnit unit) { return UnitAt(t, at, unit); },
-                DisplayLineAt, offset, boundaryType, startOffset, endOffset);
+                ReaderLineAt, offset, boundaryType, startOffset, endOffset);
 }
 
 QString MemoAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                          int* startOffset, int* endOffset) const
 {
     return Unit([](std::string_view t, std::size_t at, TextUnit unit) { return UnitBefore(t, at, unit); },
-                DisplayLineBefore, offset, boundaryType, startOffset, endOffset);
+                ReaderLineBefore, offset, boundaryType, startOffset, endOffset);
 }
 
 QString MemoAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                         int* startOffset, int* endOffset) const
 {
     return Unit([](std::string_view t, std::size_t at, TextUnit unit) { return UnitAfter(t, at, unit); },
-                DisplayLineAfter, offset, boundaryType, startOffset, endOffset);
+                ReaderLineAfter, offset, boundaryType, startOffset, endOffset);
 }
 
 } // namespace platform

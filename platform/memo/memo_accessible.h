@@ -40,9 +40,9 @@ public:
     int offsetAtPoint(const QPoint& point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int* startOffset, int* endOffset) const override;
-    // The character, word, display line or whole text at, before or after
+    // The character, word, reader line or whole text at, before or after
     // offset; see text_units.h for what each unit is. Sentences and
-    // paragraphs are display lines too.
+    // paragraphs are reader lines too.
     QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                          int* endOffset) const override;
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
@@ -53,9 +53,9 @@ public:
 private:
     TMemo* memo() const;
     // A unit through find (UnitAt, UnitBefore or UnitAfter), lines through
-    // findDisplayLine (their display-line counterparts).
-    template <typename Find, typename FindDisplayLine>
-    QString Unit(Find find, FindDisplayLine findDisplayLine, int offset,
+    // findReaderLine (their reader-line counterparts).
+    template <typename Find, typename FindReaderLine>
+    QString Unit(Find find, FindReaderLine findReaderLine, int offset,
                  QAccessible::TextBoundaryType boundaryType, int* startOffset, int* endOffset) const;
     QList<QAccessibleInterface*> Children() const;
 };

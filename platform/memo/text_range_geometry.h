@@ -13,7 +13,9 @@ class TextRangeGeometry {
 public:
     virtual ~TextRangeGeometry() = default;
     // The union of the screen rectangles of the characters from start to
-    // end (one past the last), both clamped to the text; empty for none.
+    // end (one past the last), both clamped to the text; empty for none. A
+    // text that scrolls may draw in what lies far beyond its view (a memo
+    // does, to one view's width past either side).
     virtual QRect RangeRect(int startOffset, int endOffset) const = 0;
 };
 

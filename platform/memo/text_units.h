@@ -14,8 +14,9 @@
 //   paragraphs are lines too;
 // - the whole text is one unit.
 // A screen reader reads a line as one utterance, so a memo gives it lines
-// no longer than its view: display lines (below), as a soft wrap would lay
-// the line out. Only screen readers see them; the screen, the keys, the
+// no longer than its view where it reads: display lines (below), as a soft
+// wrap would lay the line out, and coarser pieces far from the view (reader
+// lines, below). Only screen readers see them; the screen, the keys, the
 // selection and Copy keep the memo's own lines.
 // Every answer reads only the units it returns and their edges, never the
 // text from its start: a word at the end of a 16 MiB line costs a word.
@@ -74,15 +75,47 @@ constexpr std::size_t DisplayAnchorSpacing = 4096;
 // display line), as columns of the line.
 TextSpan DisplayLineOf(std::string_view line, std::size_t column, const CharAdvance& advance, double room);
 
-// Line units with the lines cut into display lines: displayLine(at) is the
-// display line (with its break) that holds the character at `at`, inside the
+// Reader lines: the lines a screen reader gets of a memo. A screen reader
+// may ask for every line of a text whose lines share a row on screen (Orca's
+// flat review does, one request after another), so a line of 16 MiB cut into
+// display lines all along would keep it busy for minutes. So a line is read
+// in display lines only where a person reads it, and in a few coarse pieces
+// elsewhere:
+// - near: the display lines that hold a column the view shows (the same
+//   columns on every line, as the view scrolls them all) or the caret, and
+//   the display line on either side of those, which may show beside the
+//   view's edge;
+// - the rest of the line falls into gaps between those, and before and
+//   after them. A gap is cut at piece anchors: the first word start in each
+//   stretch of ReaderPieceSpacing characters from a multiple of it (or the
+//   multiple itself when no word starts there). Of the anchors inside a gap,
+//   counted 0, 1, 2, ... from its nearer end's first (or last) anchor, those
+//   one less than a power of two cut it (0, 1, 3, 7, ...), so that its
+//   pieces double in size from each end towards its middle: a gap of n
+//   stretches is some 2 log2 n pieces, and the pieces beside what is read
+//   are small.
+// Every offset, character box and event keeps its meaning: only the line
+// units screen readers are given change with the view.
+constexpr std::size_t ReaderPieceSpacing = 1024;
+struct ReadColumns {
+    std::size_t firstInView;          // the columns the view shows, from first
+    std::size_t lastInView;           // to last (either may be past the line)
+    std::optional<std::size_t> caret; // the caret's column, on the caret's line
+};
+// The reader line that holds column of line (at the line's end, the last), as
+// columns of the line.
+TextSpan ReaderLineOf(std::string_view line, std::size_t column, const CharAdvance& advance, double room,
+                      const ReadColumns& read);
+
+// Line units with the lines cut into reader lines: readerLine(at) is the
+// reader line (with its break) that holds the character at `at`, inside the
 // text. The other units and the rules at the text's ends are UnitAt's.
-using DisplayLineFinder = std::function<TextSpan(std::size_t at)>;
-std::optional<TextSpan> DisplayLineAt(std::string_view text, std::size_t offset,
-                                      const DisplayLineFinder& displayLine);
-std::optional<TextSpan> DisplayLineBefore(std::string_view text, std::size_t offset,
-                                          const DisplayLineFinder& displayLine);
-std::optional<TextSpan> DisplayLineAfter(std::string_view text, std::size_t offset,
-                                         const DisplayLineFinder& displayLine);
+using ReaderLineFinder = std::function<TextSpan(std::size_t at)>;
+std::optional<TextSpan> ReaderLineAt(std::string_view text, std::size_t offset,
+                                     const ReaderLineFinder& readerLine);
+std::optional<TextSpan> ReaderLineBefore(std::string_view text, std::size_t offset,
+                                         const ReaderLineFinder& readerLine);
+std::optional<TextSpan> ReaderLineAfter(std::string_view text, std::size_t offset,
+                                        const ReaderLineFinder& readerLine);
 
 } // namespace platform

@@ -13,6 +13,7 @@ Prints one line per check and "N passed, N failed" at the end; the exit code is
 non-zero when any check failed.
 """
 
+import codecs
 import os
 import re
 import shutil
@@ -29,19 +30,47 @@ from e2e_desktop import (Processes, Run, Window, equal, expected_count, expected
 
 # How long the magnitude line grows before the focus goes round (to the last
 # list of N = 100 that fits its 16 MiB, unless ORDANEX_ORCA_LONG_LINE says
-# less), how soon each focus must be spoken then, and the longest utterance a
-# person can take.
+# less), how soon each focus and each review command must be spoken then,
+# and the longest utterance a person can take.
 MEMO_CAPACITY = 16 << 20
 LONG_LINE = int(os.environ.get("ORDANEX_ORCA_LONG_LINE", MEMO_CAPACITY))
-FOCUS_SPOKEN = 1.0
+# (A sanitizer build may take ORDANEX_E2E_TIME_SCALE times as long.)
+TIME_SCALE = float(os.environ.get("ORDANEX_E2E_TIME_SCALE", 1))
+FOCUS_SPOKEN = 1.0 * TIME_SCALE
+REVIEW_SPOKEN = 1.0 * TIME_SCALE
+# A command that makes Orca build its review of the window (the first one,
+# the whole window, any after a caret move Orca heard late: its log says
+# which) reads the whole text three times through the bus:
+# twice to learn that it is text worth presenting, once as lines. At 16 MiB
+# that alone takes 0.45 to 0.9 s on a quick machine, the program's share a
+# third of it.
+REVIEW_BUILT = 1.5 * TIME_SCALE
 LONGEST_UTTERANCE = 2000
 
 # The utterance, without the voice settings Orca may write after it (one
-# voice, or a list of them for an utterance made of several pieces, such as
-# a flat review line). An utterance may go on over several lines of the log.
+# voice, a list of them for an utterance made of several pieces, such as a
+# flat review line, or None for its review of the whole window). An
+# utterance may go on over several lines of the log.
 SPEECH_MARK = "SPEECH OUTPUT: "
-SPEECH = re.compile(re.escape(SPEECH_MARK) + r"'(.*?)'[ \t]*(?:\{[^\n]*\}|\[\{[^\n]*\}\])?[ \t]*$",
+SPEECH = re.compile(re.escape(SPEECH_MARK) + r"'(.*?)'[ \t]*(?:\{[^\n]*\}|\[\{[^\n]*\}\]|None)?[ \t]*$",
                     re.DOTALL | re.MULTILINE)
+
+
+SAID_ALL = re.compile(r"^(\d+):(\d+):([\d.]+) - DEFAULT SAY ALL: .*? '(.*)' \((\d+)-(\d+), current: -?\d+\)[ \t]*$",
+                      re.MULTILINE)
+
+
+def time_of_day():
+    """Now, in seconds into the local day, as Orca's log counts its times."""
+    now = time.time()
+    local = time.localtime(now)
+    return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec + now % 1
+
+
+def since(start, when):
+    """Seconds from one time of day to another, across midnight too; less
+    than none when the second came first."""
+    return (when - start + 43200) % 86400 - 43200
 
 
 # --- The desktop, the speech server and the screen reader ----------------------
@@ -100,37 +129,85 @@ def children_of(pid):
 
 
 class Speech:
-    """What Orca has said, read from its debug log as it grows."""
+    """What Orca has said, read from its debug log as it grows: each
+    utterance with the time of day Orca logged it at."""
 
     def __init__(self, log):
         self.log = log
         self.mark = 0
+        self.log_mark = 0
+        self._reset()
 
-    def utterances(self):
+    def _reset(self):
+        self._read = 0  # bytes of the log read
+        self._decoder = codecs.getincrementaldecoder("utf-8")(errors="replace")
+        self._said = []  # (seconds into the day, utterance), complete
+        self._tail = ""  # from the line of the last utterance, which may go on
+
+    def timed(self):
         try:
-            with open(self.log, errors="replace") as f:
-                log = f.read()
+            with open(self.log, "rb") as f:
+                if os.fstat(f.fileno()).st_size < self._read:
+                    # Begun anew: read from the start again.
+                    self._reset()
+                f.seek(self._read)
+                new = f.read()
         except FileNotFoundError:
             return []
-        said = []
-        at = log.find(SPEECH_MARK)
-        while at >= 0:
-            m = SPEECH.match(log, at)
-            if m:
-                said.append(m.group(1))
-            else:
-                # An utterance logged in a form the pattern does not know is
-                # kept to the end of its line, rather than lost to the checks.
-                end = log.find("\n", at)
-                said.append(log[at + len(SPEECH_MARK):end if end >= 0 else len(log)])
-            at = log.find(SPEECH_MARK, at + len(SPEECH_MARK))
-        return said
+        self._read += len(new)
+        log = self._tail + self._decoder.decode(new)
+        marks = [m.start() for m in re.finditer(re.escape(SPEECH_MARK), log)]
+        if not marks:
+            # The last line may be the start of one.
+            self._tail = log[log.rfind("\n") + 1:]
+            return list(self._said)
+        # Every utterance but the last is complete: the next one follows it.
+        for at, following in zip(marks, marks[1:]):
+            self._said.append(self._parse(log, at, following))
+        last = log.rfind("\n", 0, marks[-1]) + 1
+        self._tail = log[last:]
+        return self._said + [self._parse(self._tail, marks[-1] - last, len(self._tail))]
+
+    @staticmethod
+    def _parse(log, at, end):
+        # The time of day the line starts with: "23:26:09.357580 - ".
+        line = log.rfind("\n", 0, at) + 1
+        hours, minutes, seconds = (log[line:at].split(" - ")[0].split(":") + ["0", "0", "0"])[:3]
+        try:
+            when = int(hours) * 3600 + int(minutes) * 60 + float(seconds)
+        except ValueError:
+            when = None
+        m = SPEECH.match(log, at, end)
+        if m:
+            return when, m.group(1)
+        # An utterance logged in a form the pattern does not know is kept to
+        # the end of its line, rather than lost to the checks.
+        stop = log.find("\n", at, end)
+        return when, log[at + len(SPEECH_MARK):stop if stop >= 0 else end]
+
+    def utterances(self):
+        return [u for _, u in self.timed()]
 
     def since_mark(self):
         return self.utterances()[self.mark:]
 
     def set_mark(self):
         self.mark = len(self.utterances())
+        self.log_mark = os.path.getsize(self.log) if os.path.exists(self.log) else 0
+
+    def logged_since_mark(self):
+        with open(self.log, errors="replace") as f:
+            f.seek(self.log_mark)
+            return f.read()
+
+    def said_all(self):
+        """The lines Orca's say all has taken to speak since the mark, as
+        (text, start, end, time of day): its debug log names each as it
+        goes."""
+        log = self.logged_since_mark()
+        return [(m.group(4), int(m.group(5)), int(m.group(6)),
+                 int(m.group(1)) * 3600 + int(m.group(2)) * 60 + float(m.group(3)))
+                for m in SAID_ALL.finditer(log)]
 
     def wait_for(self, wanted, timeout=10.0):
         """Waits until Orca has said something that contains every text of
@@ -354,6 +431,152 @@ def orca_checks(run, w, speech, program):
     run.check("with Memo2 full, each focus is spoken within %.0f s" % FOCUS_SPOKEN,
               a_long_magnitude_line)
 
+    def in_view(memo):
+        """The memo's first row as far as its view shows it: the offsets at
+        the view's left and right edges, asked of the memo as a screen
+        reader asks."""
+        text = memo.queryText()
+        x, y, width, height = w.extents(memo)
+        first = text.getCharacterExtents(0, w.at.DESKTOP_COORDS)
+        row = first[1] + first[3] // 2
+        left = text.getOffsetAtPoint(x + 5, row, w.at.DESKTOP_COORDS)
+        right = text.getOffsetAtPoint(x + width - 20, row, w.at.DESKTOP_COORDS)
+        # Past the end of the line, the view shows no character.
+        return left, right if right >= 0 else text.characterCount
+
+    def scroll_to_the_middle(memo):
+        # By the memo's horizontal scroll bar, as a screen reader sets it.
+        # (Each in a container of its own, as the scroll area keeps them.)
+        bars = [d for c in memo if c is not None for d in [c] + list(c)
+                if d is not None and d.getRoleName() == "scroll bar"]
+        horizontal = max(bars, key=lambda b: w.extents(b)[2])
+        value = horizontal.queryValue()
+        value.currentValue = value.maximumValue / 2
+        wait_for(lambda: in_view(memo)[0] > memo.queryText().characterCount // 3, 5, "the view in the middle")
+
+    def reads_the_view(memo, said, name):
+        """What Orca said of the line is the display lines in view: every
+        whole word the view shows, and nothing far from it."""
+        left, right = in_view(memo)
+        if left < 0 or right < 0:
+            raise AssertionError("%s: no text at the view's edges (%d, %d)" % (name, left, right))
+        text = memo.queryText()
+        near = text.getText(max(0, left - 400), right + 400).split()
+        shown = text.getText(left, right).split()[1:-1]
+        spoken = " ".join(u for u in said if "/" in u).split()
+        if not shown or " ".join(shown) not in " ".join(spoken) or " ".join(spoken) not in " ".join(near):
+            raise AssertionError("%s: Orca said %r of a view that shows %r"
+                                 % (name, [u[:80] for u in said], " ".join(shown)[:200]))
+        return shown
+
+    def review(keys, wanted, what, twice=False, deadline=REVIEW_SPOKEN):
+        # How soon Orca speaks after the key is down (once xdotool has sent
+        # it), by the time it logs the utterance at: the log is read a
+        # moment later. A command pressed twice counts from the second.
+        speech.set_mark()
+        if twice:
+            press(keys)
+        press(keys)
+        pressed = time_of_day()
+        said = speech.wait_for([wanted], timeout=REVIEW_BUILT + 10)
+        when = next(t for t, u in speech.timed()[speech.mark:] if wanted in u)
+        # Orca builds its review anew whenever something moved (a caret
+        # event it hears late, say): then the command gets a build's time.
+        if "on-screen objects found" in speech.logged_since_mark():
+            deadline = REVIEW_BUILT
+            what += ", the review built"
+        print("      %s (%s) spoken in %.2f s: %r" % (keys, what, since(pressed, when), [u[:80] for u in said]))
+        if since(pressed, when) > deadline:
+            raise AssertionError("%s (%s) spoken after %.2f s" % (keys, what, since(pressed, when)))
+        return said
+
+    def reviews_the_view(name):
+        # Current line, the line above and back below, the word and the
+        # character: each from the review of the window, built anew.
+        shown = in_view(w.memo2)
+        text = w.memo2.queryText()
+        middle = text.getText(*shown).split()[1:-1]
+        said = review("KP_Up", middle[len(middle) // 2], "current line", deadline=REVIEW_BUILT)
+        reads_the_view(w.memo2, said, name)
+        review("KP_Home", "", "previous line")
+        reads_the_view(w.memo2, review("KP_Page_Up", middle[len(middle) // 2], "next line"), name)
+        review("KP_Begin", "", "current word")
+        review("KP_Down", "", "current character")
+        # Out of the review, so that the next one is built for the view then.
+        review("KP_Subtract", "Leaving flat review", "flat review off")
+
+    def text_caret_moved_back(memo):
+        text = memo.queryText()
+        return text.caretOffset < text.characterCount - len(expected_line(100).split()[-1])
+
+    def review_commands():
+        # Memo2 holds the full line and has the focus: at its start first,
+        # where the list of the click with 7 stands.
+        say_after(speech, "ctrl+Home", expected_line(7).split()[0])
+        reviews_the_view("Memo2 at the start")
+        # Scrolled to the middle of the line by its scroll bar.
+        scroll_to_the_middle(w.memo2)
+        reviews_the_view("Memo2 in the middle")
+        # At the end.
+        say_after(speech, "ctrl+End", expected_line(100).split()[-1][:-1])
+        reviews_the_view("Memo2 at the end")
+        # The whole window, the review's "say all" (KP_Add twice), reaches
+        # Memo2's line in view as soon. (Its first press starts say all from
+        # the caret, at the end, where there is nothing to say: else the
+        # next key would only stop it.)
+        middle = w.memo2.queryText().getText(*in_view(w.memo2)).split()[1:-1]
+        said = review("KP_Add", middle[len(middle) // 2], "twice: the whole window, to Memo2", twice=True,
+                      deadline=REVIEW_BUILT)
+        reads_the_view(w.memo2, [u for u in said if middle[len(middle) // 2] in u], "the whole window")
+        review("KP_Subtract", "Leaving flat review", "flat review off")
+        # After words back from the end. (Each word spoken before the next
+        # key: a caret move Orca hears later would make it build its review
+        # anew in the middle of it.)
+        for _ in range(3):
+            say_after(speech, "ctrl+Left", "/")
+        wait_for(lambda: text_caret_moved_back(w.memo2), 5, "the caret three words back")
+        reviews_the_view("Memo2 three words from the end")
+    run.check("Orca's review of Memo2 at %d characters, built within %.1f s, then each command within %.0f s"
+              % (LONG_LINE, REVIEW_BUILT, REVIEW_SPOKEN),
+              review_commands)
+
+    def say_all_from_the_middle():
+        # The caret put in the middle of the line by a click there, then
+        # Orca's say all (KP_Add): it starts at once, reads on in display
+        # lines as it scrolls them into view, and the next key stops it.
+        scroll_to_the_middle(w.memo2)
+        x, y = w.centre(w.memo2)
+        xdotool("mousemove", x, y - 10, "click", "1")
+        text = w.memo2.queryText()
+        wait_for(lambda: text.caretOffset > LONG_LINE // 3, 5, "the caret in the middle")
+        caret = text.caretOffset
+        speech.set_mark()
+        xdotool("key", "KP_Add")
+        pressed = time_of_day()
+        first = wait_for(speech.said_all, REVIEW_SPOKEN + 10, "say all to start")
+        print("      say all begun in %.2f s: %r" % (since(pressed, first[0][3]), first[:2]))
+        if since(pressed, first[0][3]) > REVIEW_SPOKEN:
+            raise AssertionError("say all began after %.2f s" % since(pressed, first[0][3]))
+        if abs(first[0][1] - caret) > 200:
+            raise AssertionError("say all began at %d, the caret at %d" % (first[0][1], caret))
+        # It goes on line after line, each a display line, the view with it.
+        lines = wait_for(lambda: speech.said_all()[3:] and speech.said_all(), 60, "say all to read on")
+        print("      say all read on: %r" % [(u[:40], start, end) for u, start, end, _ in lines])
+        for (_, _, end, _), (said, start, _, _) in zip(lines, lines[1:]):
+            if start != end or len(said) > 2 * len(first[0][0]):
+                raise AssertionError("say all went on with %r at %d after %d" % (said[:80], start, end))
+        left, right = in_view(w.memo2)
+        if not left <= lines[-1][1] <= right:
+            raise AssertionError("the view shows %d-%d while say all reads at %d" % (left, right, lines[-1][1]))
+        # The next key is answered at once, and say all speaks no more.
+        review("Right", "", "the key after say all")
+        now = len(speech.said_all())
+        review("Left", "", "one more key")
+        if len(speech.said_all()) > now + 1:
+            raise AssertionError("say all went on after the key: %r" % speech.said_all()[now:])
+    run.check("Orca's say all from the middle of Memo2 starts within %.0f s and stops on a key"
+              % REVIEW_SPOKEN, say_all_from_the_middle)
+
     def still_answering():
         say_after(speech, "shift+Tab", stops[1])
         say_after(speech, "shift+Tab", stops[0])
@@ -388,6 +611,9 @@ def main():
     runtime = os.path.join(home, "runtime")
     os.makedirs(runtime, mode=0o700)
     orca_log = os.path.join(logs, "orca-debug.out")
+    # An earlier run's log is not this one's.
+    if os.path.exists(orca_log):
+        os.remove(orca_log)
     speech = Speech(orca_log)
     speechd = None
     try:

@@ -125,10 +125,15 @@ private slots:
         QTest::newRow("one character") << 17 << 18;
         QTest::newRow("empty") << 12 << 12;
         QTest::newRow("backwards") << 40 << 3;
+        // Counted from the end of the text: the last row's end, far right
+        // of the view.
+        QTest::newRow("far right of the view") << -20 << -10;
     }
 
     // Screen readers ask where a range stands; the answer is the union of
-    // its characters' rectangles, found here character by character.
+    // its characters' rectangles, found here character by character, as far
+    // as one view's width past either side of the view: what lies beyond is
+    // drawn in to that edge.
     void aRangeStandsWhereItsCharactersStand()
     {
         QFETCH(int, start);
@@ -149,19 +154,45 @@ private slots:
         QAccessibleTextInterface* characters = accessible->textInterface();
         const auto* range = dynamic_cast<const platform::TextRangeGeometry*>(characters);
         QVERIFY(range);
+        if (start < 0) {
+            start += characters->characterCount();
+            end += characters->characterCount();
+        }
         QRect expected;
         const int last = std::min(end, characters->characterCount());
         for (int k = start; k < last; ++k)
             expected |= characters->characterRect(k);
+        if (!expected.isNull()) {
+            const int view = memo.viewport()->mapToGlobal(QPoint(0, 0)).x();
+            const int width = memo.viewport()->width();
+            const int left = std::clamp(expected.left(), view - width, view + 2 * width);
+            const int right = std::clamp(expected.left() + expected.width(), view - width, view + 2 * width);
+            expected.setRect(left, expected.top(), right - left, expected.height());
+        }
+        if (QByteArray(QTest::currentDataTag()).startsWith("far"))
+            QCOMPARE(expected.width(), 0);
         QCOMPARE(range->RangeRect(start, end), expected);
     }
 
-    // A line longer than the view reaches a screen reader as display lines
-    // that fit the view (text_units.h), worked out here from the font's
-    // advances: rows of every length around the view's width, and a
-    // magnitude line of many.
-    void aLongLineIsReadInDisplayLines()
+    // A line longer than the view reaches a screen reader as reader lines
+    // (text_units.h): display lines that fit the view where it shows the
+    // line and at the caret, worked out here from the font's advances, and
+    // coarse pieces elsewhere. Rows of every length around the view's
+    // width, and a magnitude line of many, read with the view at the start
+    // and scrolled into the middle of the long line.
+    void aLongLineIsReadInDisplayLinesWhereItIsRead_data()
     {
+        QTest::addColumn<double>("scrolledTo"); // of the long line's width
+        QTest::addColumn<int>("caret");
+        QTest::newRow("at_the_start") << 0.0 << 0;
+        QTest::newRow("in_the_middle") << 0.5 << 0;
+        QTest::newRow("caret_on_the_long_line") << 0.8 << -2000;
+    }
+
+    void aLongLineIsReadInDisplayLinesWhereItIsRead()
+    {
+        QFETCH(double, scrolledTo);
+        QFETCH(int, caret);
         TMemo memo;
         memo.setFont(MemoFont());
         memo.resize(320, 120);
@@ -185,21 +216,42 @@ private slots:
         for (int length = fits - 12; length <= fits + 12; ++length)
             lines.push_back(row.substr(0, static_cast<std::size_t>(length)));
         std::string magnitude;
-        for (int d = 1; magnitude.size() < 9000; d = d % 100 + 1)
+        for (int d = 1; magnitude.size() < 12 * platform::ReaderPieceSpacing; d = d % 100 + 1)
             magnitude += "  (1/" + std::to_string(d) + ")";
         lines.push_back(magnitude);
         std::string text;
-        std::vector<TextSpan> expected; // the display line of each offset
-        for (const std::string& line : lines) {
-            const std::size_t start = text.size();
+        for (const std::string& line : lines)
             text += line + "\n";
-            for (const TextSpan piece : text_units_model::DisplayLines(line, advance, room)) {
-                const std::size_t end = start + piece.end + (piece.end == line.size() ? 1 : 0);
+        memo.SetText(text);
+        // The caret on the long line, counted from the text's end when negative.
+        const std::size_t caretAt = caret < 0 ? text.size() + caret : std::size_t(caret);
+        memo.SetSelection(caretAt, caretAt);
+        const std::vector<double> longXs = whole_line::ColumnXs(magnitude);
+        memo.horizontalScrollBar()->setValue(static_cast<int>(longXs.back() * scrolledTo));
+        const int scrollX = memo.horizontalScrollBar()->value();
+
+        std::vector<TextSpan> expected; // the reader line of each offset
+        for (std::size_t k = 0, start = 0; k < lines.size(); start += lines[k++].size() + 1) {
+            // The columns read in display lines are the ones in view, and
+            // one more at most on either side.
+            const platform::ReadColumns read = memo.ReadColumnsOf(int(k));
+            const std::vector<double> xs = whole_line::ColumnXs(lines[k]);
+            const double left = scrollX - LeftMargin;
+            const double right = left + memo.viewport()->width();
+            for (std::size_t column = 0; column < lines[k].size(); ++column) {
+                const bool shows = xs[column + 1] > left && xs[column] < right;
+                if (shows)
+                    QVERIFY2(read.firstInView <= column && column <= read.lastInView,
+                             qPrintable(QStringLiteral("line %1 column %2").arg(k).arg(column)));
+                if (column + 1 < read.firstInView || column > read.lastInView + 1)
+                    QVERIFY2(!shows, qPrintable(QStringLiteral("line %1 column %2").arg(k).arg(column)));
+            }
+            for (const TextSpan piece : text_units_model::ReaderLines(lines[k], advance, room, read)) {
+                const std::size_t end = start + piece.end + (piece.end == lines[k].size() ? 1 : 0);
                 while (expected.size() < end)
                     expected.push_back({start + piece.start, end});
             }
         }
-        memo.SetText(text);
         QAccessibleTextInterface* accessible = QAccessible::queryAccessibleInterface(&memo)->textInterface();
         for (std::size_t offset = 0; offset < text.size(); offset += offset < 4000 ? 1 : 5) {
             int start = 0;
@@ -208,7 +260,15 @@ private slots:
             QCOMPARE(std::pair(start, end), std::pair(int(expected[offset].start), int(expected[offset].end)));
             QCOMPARE(line, QString::fromStdString(text.substr(expected[offset].start,
                                                               expected[offset].end - expected[offset].start)));
-            // As wide as the view at most, but for its hanging blanks.
+        }
+        // The lines in view, as wide as the view at most but for their
+        // hanging blanks.
+        const std::size_t longStart = text.size() - magnitude.size() - 1;
+        const platform::ReadColumns read = memo.ReadColumnsOf(int(lines.size()) - 1);
+        for (std::size_t column = read.firstInView; column <= read.lastInView; ++column) {
+            int start = 0;
+            int end = 0;
+            const QString line = accessible->textAtOffset(int(longStart + column), QAccessible::LineBoundary, &start, &end);
             double width = 0;
             for (QChar c : line.trimmed())
                 width += advance(c.toLatin1());

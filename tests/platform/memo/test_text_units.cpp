@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -144,5 +146,130 @@ std::vector<WrapCase> WrapCases()
 
 INSTANTIATE_TEST_SUITE_P(Lines, DisplayLines, testing::ValuesIn(WrapCases()),
                          [](const testing::TestParamInfo<WrapCase>& info) { return info.param.name; });
+
+} // namespace
+
+namespace {
+
+// Reader lines: every column of a line against the plain reading, for views
+// and carets at the line's start, middle and end, apart and together, and
+// with the view past the line; then lines and reads drawn at random.
+struct ReadCase {
+    std::string name;
+    std::string line;
+    double room;
+    platform::ReadColumns read;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+std::string MagnitudeLine(std::size_t length)
+{
+    std::string line;
+    for (int d = 1; line.size() < length; d = d % 100 + 1)
+        line += "  (1/" + std::to_string(d) + ")";
+    line.resize(length);
+    return line;
+}
+
+void ExpectReaderLines(const ReadCase& c, std::size_t step)
+{
+    const auto advance = [](char ch) { return ch == 'W' ? 2.0 : 1.0; };
+    const std::vector<TextSpan> lines = text_units_model::ReaderLines(c.line, advance, c.room, c.read);
+    std::size_t k = 0;
+    // Every step-th column, and the line's end, which the last line holds.
+    for (std::size_t column = 0;; column = std::min(column + step, c.line.size())) {
+        while (k + 1 < lines.size() && lines[k].end <= column)
+            ++k;
+        SCOPED_TRACE(c.name + " column " + std::to_string(column));
+        ASSERT_EQ(platform::ReaderLineOf(c.line, column, advance, c.room, c.read), lines[k]);
+        if (column == c.line.size())
+            break;
+    }
+}
+
+class ReaderLines : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReaderLines, EveryColumnAgreesWithThePlainReading) { ExpectReaderLines(GetParam(), 1); }
+
+std::vector<ReadCase> ReadCases()
+{
+    const std::string line = MagnitudeLine(40 * platform::ReaderPieceSpacing + 123);
+    const std::size_t end = line.size();
+    const std::size_t spacing = platform::ReaderPieceSpacing;
+    return {
+        {"view_at_the_start", line, 60, {0, 59, std::nullopt}},
+        {"view_at_the_start_caret_there", line, 60, {0, 59, 0}},
+        {"view_in_the_middle", line, 60, {end / 2, end / 2 + 59, end / 2 + 3}},
+        {"view_at_the_end", line, 60, {end - 60, end, end}},
+        {"caret_at_the_end_view_at_the_start", line, 60, {0, 59, end}},
+        {"caret_far_before_the_view", line, 60, {end - 600, end - 541, 5 * spacing}},
+        {"caret_beside_the_view", line, 60, {3 * spacing, 3 * spacing + 59, 3 * spacing + 70}},
+        {"view_past_the_line", line, 60, {end + 100, end + 159, std::nullopt}},
+        {"view_on_a_piece_anchor", line, 60, {17 * spacing, 17 * spacing + 59, std::nullopt}},
+        {"a_wide_view", line, 5000, {spacing, 2 * spacing, std::nullopt}},
+        {"one_word_over_many_anchors", std::string(9 * spacing + 5, 'x'), 50, {4 * spacing, 4 * spacing + 49, 0}},
+        {"blanks_then_a_word", std::string(6 * spacing, ' ') + "xx", 50, {0, 49, std::nullopt}},
+        {"shorter_than_two_pieces", MagnitudeLine(2 * spacing - 1), 60, {0, 59, std::nullopt}},
+        {"a_line_that_fits", "  (1/2)  (1/3)", 60, {0, 59, 4}},
+        {"empty", "", 60, {0, 59, 0}},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ReaderLines, testing::ValuesIn(ReadCases()),
+                         [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+
+TEST(ReaderLinesDrawn, AgreeWithThePlainReading)
+{
+    // Lines of random words and blanks (now and then a word longer than a
+    // stretch), rooms, views and carets, from a fixed seed.
+    std::mt19937 random(20261224);
+    const auto below = [&random](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    for (int round = 0; round < 100; ++round) {
+        std::string line;
+        const std::size_t length = below(10 * platform::ReaderPieceSpacing);
+        while (line.size() < length) {
+            line.append(below(60) == 0 ? 1030 + below(400) : 1 + below(9), below(5) == 0 ? 'W' : 'x');
+            line.append(1 + below(3), below(7) == 0 ? '\t' : ' ');
+        }
+        line.resize(length);
+        const std::size_t first = below(length + 50);
+        const std::size_t width = 1 + below(200);
+        const std::optional<std::size_t> caret =
+            below(3) == 0 ? std::nullopt : std::optional(below(length + 1));
+        ExpectReaderLines({"round " + std::to_string(round), line, double(30 + below(200)),
+                           {first, first + width, caret}},
+                          5);
+    }
+}
+
+TEST(ReaderLinesOfA16MiBLine, AreFewAndSmallBesideWhatIsRead)
+{
+    // Walked from the start of a full magnitude line, reader line after
+    // reader line, as a screen reader's review of the window walks it: a
+    // few dozen, those beside the view no larger than two pieces' spacing,
+    // and those in view the display lines.
+    const std::string line = MagnitudeLine(std::size_t{16} << 20);
+    const auto advance = [](char) { return 1.0; };
+    const std::size_t view = line.size() / 3;
+    const platform::ReadColumns read{view, view + 79, view + 10};
+    std::vector<TextSpan> lines;
+    for (std::size_t at = 0; at < line.size(); at = lines.back().end)
+        lines.push_back(platform::ReaderLineOf(line, at, advance, 80, read));
+    EXPECT_LT(lines.size(), 80u);
+    const TextSpan first = platform::DisplayLineOf(line, view, advance, 80);
+    const TextSpan last = platform::DisplayLineOf(line, view + 79, advance, 80);
+    const auto starting = [&lines](std::size_t at) {
+        return std::find_if(lines.begin(), lines.end(), [at](const TextSpan& s) { return s.start == at; });
+    };
+    const auto inView = starting(first.start);
+    ASSERT_NE(inView, lines.end());
+    EXPECT_EQ(*inView, first);
+    ASSERT_NE(starting(last.start), lines.end());
+    EXPECT_EQ(*starting(last.start), last);
+    EXPECT_LE(inView[-1].end - inView[-1].start, 2 * platform::ReaderPieceSpacing);
+    ASSERT_NE(starting(last.end), lines.end());
+    EXPECT_LE(starting(last.end)->end - last.end, 2 * platform::ReaderPieceSpacing);
+}
 
 } // namespace
