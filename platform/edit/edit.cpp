@@ -33,59 +33,13 @@ namespace {
 // The room a line edit leaves between its frame and its text.
 constexpr int HorizontalMargin = 2;
 constexpr int VerticalMargin = 1;
-// The stretch laid out grows from this many characters, doubling, until it
-// reaches past the right edge; it never grows past the cap, which is more
-// than any screen shows of a text in any font.
-constexpr int FirstStretch = 256;
-constexpr int StretchCap = 1 << 16;
-// The stretch laid out starts at the text's start while the caret is no
-// further in than this: the box then scrolls its text by pixels exactly as
-// a line edit does. Past it, the stretch starts about Lead characters
-// before the caret and the box scrolls from there.
-constexpr int FarCaret = 4096;
-constexpr int Lead = 2048;
-
-// Characters a line edit shows as blanks rather than as boxes.
-QString Displayed(QString text)
-{
-    for (QChar& c : text) {
-        if ((c.unicode() < 0x20 && c.unicode() != 0x09) || c == QChar::LineSeparator ||
-            c == QChar::ParagraphSeparator || c == QChar::ObjectReplacementCharacter)
-            c = QLatin1Char(' ');
-    }
-    return text;
-}
 
 } // namespace
 
-// The stretch of text in view, laid out: characters [start, end) of the
-// text, with the input method's unfinished text at preeditAt when it falls
-// inside.
-struct TEdit::Shown {
-    int start = 0;
-    int end = 0;
-    int preeditAt = -1;
-    int preeditLength = 0;
-    std::unique_ptr<QTextLayout> layout;
-
-    // Between a position of the text and one of the laid-out string.
-    int ToLayout(int offset) const
-    {
-        const int at = offset - start;
-        return preeditAt >= 0 && offset > preeditAt ? at + preeditLength : at;
-    }
-    int FromLayout(int at) const
-    {
-        if (preeditAt >= 0 && at > preeditAt - start)
-            at = std::max(preeditAt - start, at - preeditLength);
-        return start + at;
-    }
-    double Width() const { return layout->lineAt(0).naturalTextWidth(); }
-};
-
 TEdit::TEdit(QWidget* parent) : TEdit(QString(), parent) {}
 
-TEdit::TEdit(const QString& text, QWidget* parent) : QWidget(parent), text_(text)
+TEdit::TEdit(const QString& text, QWidget* parent)
+    : QWidget(parent), text_(text), view_(text_, [this] { return Room(); })
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -96,6 +50,8 @@ TEdit::TEdit(const QString& text, QWidget* parent) : QWidget(parent), text_(text
     setCursor(Qt::IBeamCursor);
     setAttribute(Qt::WA_MacShowFocusRect);
     setAcceptDrops(true);
+    view_.SetFont(font());
+    view_.SetDirection(layoutDirection());
 }
 
 TEdit::~TEdit() = default;
@@ -246,7 +202,7 @@ void TEdit::CaretMoved(int caretBefore, int anchorBefore)
                                   (std::minmax(caret, anchor) != std::minmax(caretBefore, anchorBefore));
     if (caret == caretBefore && !selectionChanged)
         return;
-    KeepCaretShown();
+    view_.KeepCaretShown();
     RestartBlink();
     update();
     updateMicroFocus();
@@ -299,7 +255,7 @@ QRect TEdit::TextArea() const
 QRect TEdit::LineRect() const
 {
     const QRect r = TextArea();
-    const QTextLine line = InView().layout->lineAt(0);
+    const QTextLine line = view_.InView().layout->lineAt(0);
     const int height = std::max(fontMetrics().height(), static_cast<int>(std::lround(line.ascent() + line.descent())));
     const int top = r.y() + (r.height() - height + 1) / 2;
     return QRect(r.x() + HorizontalMargin, top, r.width() - 2 * HorizontalMargin, height);
@@ -307,235 +263,37 @@ QRect TEdit::LineRect() const
 
 int TEdit::Room() const { return TextArea().width() - 2 * HorizontalMargin; }
 
-std::unique_ptr<QTextLayout> TEdit::LayOut(int start, int end) const
-{
-    return LayOutString(Displayed(text_.Text().mid(start, end - start)));
-}
-
-std::unique_ptr<QTextLayout> TEdit::LayOutString(const QString& shown,
-                                                 const QList<QTextLayout::FormatRange>& formats) const
-{
-    auto layout = std::make_unique<QTextLayout>(shown, font());
-    layout->setFormats(formats);
-    layout->setCacheEnabled(true);
-    QTextOption option = layout->textOption();
-    option.setTextDirection(layoutDirection());
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
-    layout->setTextOption(option);
-    layout->beginLayout();
-    layout->createLine();
-    layout->endLayout();
-    return layout;
-}
-
-const TEdit::Shown& TEdit::InView() const
-{
-    if (shown_)
-        return *shown_;
-    const int room = Room();
-    auto shown = std::make_unique<Shown>();
-    shown->start = first_;
-    const int length = text_.Length();
-    const int caret = text_.Caret();
-    for (int stretch = FirstStretch;; stretch *= 2) {
-        shown->end = std::min(length, first_ + std::min(stretch, StretchCap));
-        // A pair of surrogates stays whole.
-        if (shown->end < length && text_.Text().at(shown->end).isLowSurrogate())
-            ++shown->end;
-        QString laidOut = Displayed(text_.Text().mid(first_, shown->end - first_));
-        shown->preeditAt = -1;
-        if (!preedit_.isEmpty() && caret >= first_ && caret <= shown->end) {
-            shown->preeditAt = caret;
-            shown->preeditLength = static_cast<int>(preedit_.size());
-            laidOut.insert(caret - first_, preedit_);
-        }
-        // The unfinished text in the formats the input method gives it (an
-        // underline, most often), as a line edit shows it.
-        QList<QTextLayout::FormatRange> formats;
-        if (shown->preeditAt >= 0) {
-            for (QTextLayout::FormatRange format : preeditFormats_) {
-                format.start += shown->preeditAt - first_;
-                formats.append(format);
-            }
-        }
-        shown->layout = LayOutString(laidOut, formats);
-        // Past the right edge by a room more, for a drag held beyond it.
-        if (shown->end == length || (shown->Width() > scroll_ + 2 * room && shown->end >= caret) ||
-            stretch >= StretchCap)
-            break;
-    }
-    shown_ = std::move(shown);
-    return *shown_;
-}
-
-void TEdit::StartStretchAt(int first)
-{
-    if (first == first_)
-        return;
-    first_ = first;
-    shown_.reset();
-}
-
-void TEdit::KeepCaretShown()
-{
-    // The stretch moves at once; the scrolling waits for the next paint, as
-    // a line edit's does: what a drag's moves meet before it is the view as
-    // it was last shown.
-    const int caret = text_.Caret();
-    if (caret - first_ > FarCaret || caret < first_) {
-        scrollFrom_ = caret < first_ ? ScrollFrom::Left : ScrollFrom::Right;
-        StartStretchAt(caret <= FarCaret ? 0 : text_.NextCharacter(EditText::StretchStart(text_.Text(), caret - Lead)));
-        scroll_ = 0;
-        Scroll();
-        return;
-    }
-    scrollDue_ = true;
-}
-
-void TEdit::Scroll()
-{
-    scrollDue_ = false;
-    const int caret = text_.Caret();
-    // (A stretch started anew brings the caret in at the edge it came in by.)
-    const auto startBefore = [this](int at) {
-        return at <= FarCaret ? 0 : text_.NextCharacter(EditText::StretchStart(text_.Text(), at - Lead));
-    };
-    bool back = scrollFrom_ == ScrollFrom::Left;
-    scrollFrom_ = ScrollFrom::Where;
-    // A line edit's rule, in pixels of the stretch: the whole text where it
-    // fits; else the caret kept inside the edges, and no room left empty
-    // after the text's end.
-    const int room = Room();
-    for (int pass = 0; pass < 2; ++pass) {
-        const Shown& shown = InView();
-        const QTextLine line = shown.layout->lineAt(0);
-        int at = shown.ToLayout(std::clamp(caret, shown.start, shown.end));
-        if (shown.preeditAt >= 0)
-            at += preeditCaret_;
-        const int cix = static_cast<int>(std::lround(line.cursorToX(at)));
-        const bool reachesEnd = shown.end == text_.Length();
-        const int widthUsed = reachesEnd ? static_cast<int>(std::lround(shown.Width())) + 1
-                                         : std::numeric_limits<int>::max() / 2;
-        int scroll = back ? cix : scroll_;
-        if (first_ == 0 && widthUsed <= room)
-            scroll = 0;
-        else if (cix - scroll >= room)
-            scroll = cix - room + 1;
-        else if (cix - scroll < 0 && scroll < widthUsed)
-            scroll = cix;
-        else if (widthUsed - scroll < room)
-            scroll = widthUsed - room + 1;
-        else
-            scroll = std::max(0, scroll);
-        // Room left empty before the stretch, with text before it: the
-        // stretch starts earlier, the view stays where it is, and the rule
-        // goes again.
-        if (scroll < 0 && first_ > 0 && pass == 0) {
-            const int before = first_;
-            StartStretchAt(startBefore(first_));
-            const Shown& earlier = InView();
-            scroll_ += static_cast<int>(std::lround(earlier.layout->lineAt(0).cursorToX(earlier.ToLayout(before))));
-            back = false;
-            continue;
-        }
-        scroll_ = scroll;
-        // The stretch reaches a room past the right edge, as InView lays it.
-        if (!reachesEnd && shown.Width() < scroll_ + 2 * room)
-            shown_.reset();
-        break;
-    }
-}
-
-void TEdit::DropShapedText() const { shown_.reset(); }
-
 void TEdit::Relayout()
 {
-    shown_.reset();
-    first_ = std::min(first_, text_.Length());
-    KeepCaretShown();
+    view_.SetFont(font());
+    view_.SetDirection(layoutDirection());
+    view_.Relayout();
     update();
     updateMicroFocus();
 }
 
 QRectF TEdit::CharacterRect(int offset) const
 {
-    if (offset < 0 || offset >= text_.Length())
+    const std::optional<EditView::Span> span = view_.CharacterSpan(offset);
+    if (!span)
         return QRectF();
     const QRect lineRect = LineRect();
-    const Shown& shown = InView();
-    const auto rectIn = [&](const QTextLayout& layout, int at, double dx) {
-        const QTextLine line = layout.lineAt(0);
-        const double x = line.cursorToX(at);
-        const double next = line.cursorToX(layout.nextCursorPosition(at));
-        return QRectF(lineRect.x() - scroll_ + dx + std::min(x, next), lineRect.y(), std::abs(next - x),
-                      lineRect.height());
-    };
-    if (offset >= shown.start && offset < shown.end)
-        return rectIn(*shown.layout, shown.ToLayout(offset), 0);
-    // Out of view: measured from the view's edge through the text between,
-    // as far as a stretch reaches.
-    if (offset < shown.start) {
-        if (shown.start - offset > StretchCap)
-            return QRectF();
-        const auto between = LayOut(offset, shown.start);
-        return rectIn(*between, 0, -between->lineAt(0).naturalTextWidth());
-    }
-    if (offset + 1 - shown.start > StretchCap)
-        return QRectF();
-    const auto from = LayOut(shown.start, offset + 1);
-    return rectIn(*from, offset - shown.start, 0);
+    return QRectF(lineRect.x() + span->left, lineRect.y(), span->width, lineRect.height());
 }
 
 QRect TEdit::cursorRect() const
 {
     const QRect lineRect = LineRect();
-    const Shown& shown = InView();
-    int at = shown.ToLayout(std::clamp(text_.Caret(), shown.start, shown.end));
-    if (shown.preeditAt >= 0)
-        at += preeditCaret_;
-    const int x = static_cast<int>(std::lround(shown.layout->lineAt(0).cursorToX(at)));
+    const int x = static_cast<int>(std::lround(view_.InView().layout->lineAt(0).cursorToX(view_.CaretInLayout())));
     QStyleOptionFrame panel;
     initStyleOption(&panel);
     const int width = style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel, this);
-    return QRect(lineRect.x() - scroll_ + x - 5, lineRect.y(), width + 9, lineRect.height() + 1);
+    return QRect(lineRect.x() - view_.ScrolledBy() + x - 5, lineRect.y(), width + 9, lineRect.height() + 1);
 }
 
 int TEdit::cursorPositionAt(const QPoint& point) const
 {
-    const QRect lineRect = LineRect();
-    const Shown& shown = InView();
-    const double x = point.x() - lineRect.x() + scroll_;
-    // Left of the stretch, with text before it: found in the text before,
-    // as far as a stretch reaches.
-    if (x < 0 && shown.start > 0) {
-        const int start = EditText::StretchStart(text_.Text(), std::max(0, shown.start - Lead));
-        const auto before = LayOut(start, shown.start);
-        const QTextLine line = before->lineAt(0);
-        return start + line.xToCursor(line.naturalTextWidth() + x, QTextLine::CursorBetweenCharacters);
-    }
-    const int at = shown.layout->lineAt(0).xToCursor(x, QTextLine::CursorBetweenCharacters);
-    return std::min(shown.FromLayout(at), text_.Length());
-}
-
-int TEdit::StepFrom(int pos, bool forward, QTextLayout::CursorMode mode) const
-{
-    // By the clusters or the words of the laid-out text, as a line edit
-    // steps: its text layout and the model part ways around flags next to
-    // other emoji, and at words that end the text. Outside the stretch, or
-    // where it is cut, and while an input method composes, the model's
-    // steps.
-    const Shown& shown = InView();
-    if (shown.preeditAt < 0 && pos >= shown.start && pos <= shown.end) {
-        const int at = pos - shown.start;
-        const int to = shown.start + (forward ? shown.layout->nextCursorPosition(at, mode)
-                                              : shown.layout->previousCursorPosition(at, mode));
-        const bool inside = forward ? (to < shown.end || shown.end == text_.Length()) : (to > shown.start || shown.start == 0);
-        if (inside)
-            return to;
-    }
-    if (mode == QTextLayout::SkipWords)
-        return forward ? text_.NextWord(pos) : text_.PreviousWord(pos);
-    return forward ? text_.NextCharacter(pos) : text_.PreviousCharacter(pos);
+    return view_.PositionAt(point.x() - LineRect().x());
 }
 
 int TEdit::CharacterAt(const QPoint& point) const
@@ -560,11 +318,10 @@ void TEdit::paintEvent(QPaintEvent*)
 {
     // Laid-out text depends on the scale it was laid out for.
     if (devicePixelRatioF() != shapedForScale_) {
-        shown_.reset();
+        view_.DropShapedText();
         shapedForScale_ = devicePixelRatioF();
     }
-    if (scrollDue_)
-        Scroll();
+    view_.ScrollIfDue();
     QPainter painter(this);
     const QPalette& palette = this->palette();
     QStyleOptionFrame panel;
@@ -574,12 +331,12 @@ void TEdit::paintEvent(QPaintEvent*)
     painter.setClipRect(contents);
 
     const QRect lineRect = LineRect();
-    const Shown& shown = InView();
+    const EditView::Shown& shown = view_.InView();
     const QTextLine line = shown.layout->lineAt(0);
     // The baseline stays where the font puts it whatever the text's
     // scripts.
     const QPoint topLeft = lineRect.topLeft() -
-                           QPoint(scroll_, static_cast<int>(std::lround(line.ascent())) - fontMetrics().ascent());
+                           QPoint(view_.ScrolledBy(), static_cast<int>(std::lround(line.ascent())) - fontMetrics().ascent());
     painter.setPen(palette.text().color());
 
     QList<QTextLayout::FormatRange> formats;
@@ -595,11 +352,8 @@ void TEdit::paintEvent(QPaintEvent*)
     }
     shown.layout->draw(&painter, topLeft, formats, contents);
 
-    if (hasFocus() && caretOn_ && !readOnly_ && !(shown.preeditAt >= 0 && preeditCaretHidden_)) {
-        int at = shown.ToLayout(std::clamp(text_.Caret(), shown.start, shown.end));
-        if (shown.preeditAt >= 0)
-            at += preeditCaret_;
-        shown.layout->drawCursor(&painter, topLeft, at,
+    if (hasFocus() && caretOn_ && !readOnly_ && !(shown.preeditAt >= 0 && view_.PreeditCaretHidden())) {
+        shown.layout->drawCursor(&painter, topLeft, view_.CaretInLayout(),
                                  style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel, this));
     }
 }
@@ -683,23 +437,23 @@ void TEdit::keyPressEvent(QKeyEvent* event)
     case EditKey::End: MoveCaret(text_.Length(), false); break;
     case EditKey::SelectToHome: MoveCaret(0, true); break;
     case EditKey::SelectToEnd: MoveCaret(text_.Length(), true); break;
-    case EditKey::NextCharacter: MoveCaret(ends ? text_.SelectionEnd() : StepFrom(caret, true), false); break;
+    case EditKey::NextCharacter: MoveCaret(ends ? text_.SelectionEnd() : view_.StepFrom(caret, true, QTextLayout::SkipCharacters), false); break;
     case EditKey::PreviousCharacter:
-        MoveCaret(ends ? text_.SelectionStart() : StepFrom(caret, false), false);
+        MoveCaret(ends ? text_.SelectionStart() : view_.StepFrom(caret, false, QTextLayout::SkipCharacters), false);
         break;
-    case EditKey::SelectNextCharacter: MoveCaret(StepFrom(caret, true), true); break;
-    case EditKey::SelectPreviousCharacter: MoveCaret(StepFrom(caret, false), true); break;
-    case EditKey::NextWord: MoveCaret(StepFrom(caret, true, QTextLayout::SkipWords), false); break;
-    case EditKey::PreviousWord: MoveCaret(StepFrom(caret, false, QTextLayout::SkipWords), false); break;
-    case EditKey::SelectNextWord: MoveCaret(StepFrom(caret, true, QTextLayout::SkipWords), true); break;
-    case EditKey::SelectPreviousWord: MoveCaret(StepFrom(caret, false, QTextLayout::SkipWords), true); break;
+    case EditKey::SelectNextCharacter: MoveCaret(view_.StepFrom(caret, true, QTextLayout::SkipCharacters), true); break;
+    case EditKey::SelectPreviousCharacter: MoveCaret(view_.StepFrom(caret, false, QTextLayout::SkipCharacters), true); break;
+    case EditKey::NextWord: MoveCaret(view_.StepFrom(caret, true, QTextLayout::SkipWords), false); break;
+    case EditKey::PreviousWord: MoveCaret(view_.StepFrom(caret, false, QTextLayout::SkipWords), false); break;
+    case EditKey::SelectNextWord: MoveCaret(view_.StepFrom(caret, true, QTextLayout::SkipWords), true); break;
+    case EditKey::SelectPreviousWord: MoveCaret(view_.StepFrom(caret, false, QTextLayout::SkipWords), true); break;
     case EditKey::Delete:
         if (!readOnly_)
-            Edit([&] { return text_.Delete(StepFrom(text_.Caret(), true)); }, true);
+            Edit([&] { return text_.Delete(view_.StepFrom(text_.Caret(), true, QTextLayout::SkipCharacters)); }, true);
         break;
     case EditKey::DeleteWordBefore:
         if (!readOnly_) {
-            MoveCaret(StepFrom(caret, false, QTextLayout::SkipWords), true);
+            MoveCaret(view_.StepFrom(caret, false, QTextLayout::SkipWords), true);
             if (text_.HasSelection())
                 Edit([&] { return text_.RemoveSelection(); }, true);
         }
@@ -707,8 +461,8 @@ void TEdit::keyPressEvent(QKeyEvent* event)
     case EditKey::DeleteWordAfter:
     case EditKey::DeleteWithWordBefore:
         if (!readOnly_) {
-            MoveCaret(StepFrom(caret, does == EditKey::DeleteWordAfter, QTextLayout::SkipWords), true);
-            Edit([&] { return text_.Delete(StepFrom(text_.Caret(), true)); }, true);
+            MoveCaret(view_.StepFrom(caret, does == EditKey::DeleteWordAfter, QTextLayout::SkipWords), true);
+            Edit([&] { return text_.Delete(view_.StepFrom(text_.Caret(), true, QTextLayout::SkipCharacters)); }, true);
         }
         break;
     case EditKey::Backspace:
@@ -740,23 +494,24 @@ void TEdit::inputMethodEvent(QInputMethodEvent* event)
         text_.EndEditRun();
         Changed(change, true);
     }
-    preedit_ = event->preeditString();
-    preeditCaret_ = static_cast<int>(preedit_.size());
-    preeditCaretHidden_ = false;
-    preeditFormats_.clear();
-    const int preeditLength = static_cast<int>(preedit_.size());
+    const QString preedit = event->preeditString();
+    const int preeditLength = static_cast<int>(preedit.size());
+    int preeditCaret = preeditLength;
+    bool preeditCaretHidden = false;
+    QList<QTextLayout::FormatRange> preeditFormats;
     for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
         if (attribute.type == QInputMethodEvent::Cursor) {
-            preeditCaret_ = std::clamp(attribute.start, 0, preeditLength);
-            preeditCaretHidden_ = attribute.length == 0;
+            preeditCaret = std::clamp(attribute.start, 0, preeditLength);
+            preeditCaretHidden = attribute.length == 0;
         } else if (attribute.type == QInputMethodEvent::TextFormat) {
             const QTextCharFormat format = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
             const int start = std::clamp(attribute.start, 0, preeditLength);
             const int end = std::clamp(attribute.start + attribute.length, start, preeditLength);
             if (format.isValid() && end > start)
-                preeditFormats_.append(QTextLayout::FormatRange{start, end - start, format});
+                preeditFormats.append(QTextLayout::FormatRange{start, end - start, format});
         }
     }
+    view_.SetPreedit(preedit, preeditCaret, preeditCaretHidden, preeditFormats);
     Relayout();
     CaretMoved(caretBefore, anchorBefore);
     event->accept();

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: MIT
 // A one-line input box that stays as quick with a text of many megabytes as
-// with a few digits: it lays out only the stretch of text it shows, from the
-// first character in view to the first past its right edge, and scrolls by
-// moving that first character. It looks and answers as a platform line edit
-// does: the same frame, margins and text position, caret, selection, the
-// keys and mouse gestures of a line edit, undo, the clipboard and the X
-// selection, a context menu, input methods, and the accessibility events
-// screen readers follow. What it holds and how edits go is EditText's.
+// with a few digits. It looks and answers as a platform line edit does: the
+// same frame, margins and text position, caret, selection, the keys and
+// mouse gestures of a line edit, undo, the clipboard and the X selection, a
+// context menu, input methods, and the accessibility events screen readers
+// follow. What it holds and how edits go is EditText's; what it shows of the
+// text and how that scrolls is EditView's; the box itself takes the input
+// and paints.
 #pragma once
 
 #include "platform/edit/edit_text.h"
+#include "platform/edit/edit_view.h"
 
 #include <QBasicTimer>
 #include <QClipboard>
-#include <QList>
 #include <QString>
 #include <QTextLayout>
 #include <QWidget>
@@ -83,18 +83,15 @@ public:
     // The character whose box holds the point, or -1: not the nearest
     // caret position, which cursorPositionAt gives.
     int CharacterAt(const QPoint& point) const;
-    // The next or previous place for the caret from pos, a character or a
-    // word on.
-    int StepFrom(int pos, bool forward, QTextLayout::CursorMode mode = QTextLayout::SkipCharacters) const;
     // Where the character at offset stands in the box (empty when out of
     // view), found from the stretch of text that holds it and the one in
     // view, however far apart.
     QRectF CharacterRect(int offset) const;
-    // The first character shown.
-    int FirstShown() const { return first_; }
+    // The first character of the stretch in view.
+    int FirstShown() const { return view_.FirstShown(); }
     // Forgets the text laid out for painting, so that the next paint lays
-    // it out afresh (the paint check paints that way).
-    void DropShapedText() const;
+    // it out afresh.
+    void DropShapedText() const { view_.DropShapedText(); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -135,22 +132,10 @@ private:
     // The rectangle the text line stands in, as a line edit places it.
     QRect LineRect() const;
 
-    // The text as shown from first_: what is laid out of it, with the
-    // input method's unfinished text at the caret.
-    struct Shown;
-    const Shown& InView() const;
     // The width the text line has.
     int Room() const;
-    // A stretch of the text laid out on its own, as the box would show it.
-    std::unique_ptr<QTextLayout> LayOut(int start, int end) const;
-    std::unique_ptr<QTextLayout> LayOutString(const QString& shown,
-                                              const QList<QTextLayout::FormatRange>& formats = {}) const;
-    // Scrolls as a line edit scrolls: the caret in view, no room left empty
-    // after the text's end while text is out of view to the left; and
-    // starts the stretch laid out anew when the caret is far from it.
-    void KeepCaretShown();
-    void Scroll();
-    void StartStretchAt(int first);
+    // The view laid out afresh in the box's font and direction, the caret
+    // kept shown, and the box repainted.
     void Relayout();
 
     // One change of the text, made by step on the model (which returns what
@@ -172,21 +157,9 @@ private:
     void RestartBlink();
 
     EditText text_;
+    EditView view_;
     bool readOnly_ = false;
-    // The stretch laid out starts at first_ and is scrolled scroll_ pixels
-    // to the left of the text line's start.
-    int first_ = 0;
-    int scroll_ = 0;
-    bool scrollDue_ = false;
-    // After the stretch started anew: which edge the caret comes in by.
-    enum class ScrollFrom { Where, Left, Right } scrollFrom_ = ScrollFrom::Where;
-    mutable std::unique_ptr<Shown> shown_;
     double shapedForScale_ = 0;
-    QString preedit_;
-    int preeditCaret_ = 0;
-    bool preeditCaretHidden_ = false;
-    // Where in the unfinished text which formats apply.
-    QList<QTextLayout::FormatRange> preeditFormats_;
 
     QBasicTimer blink_;
     bool caretOn_ = false;
