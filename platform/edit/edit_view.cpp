@@ -184,6 +184,10 @@ void EditView::ScrollIfDue()
 void EditView::Scroll()
 {
     scrollDue_ = false;
+    // A stretch laid out before the caret moved on past its end (a jump
+    // the program or a screen reader makes) is laid out again, far enough.
+    if (shown_ && text_.Caret() > shown_->end)
+        shown_.reset();
     // (A stretch started anew brings the caret in at the edge it came in by.)
     bool back = scrollFrom_ == ScrollFrom::Left;
     scrollFrom_ = ScrollFrom::Where;

@@ -157,6 +157,39 @@ private slots:
         COMPARE_PIXELS(shots[1], shots[0]);
     }
 
+    // The caret set far from where it was, as the program or a screen
+    // reader sets it, each shown in turn. (Within the first 4,096
+    // characters: past them the box lays out a stretch of its own, and its
+    // text may stand a fraction of a pixel from where a line edit puts it.)
+    void showsACaretSetFarAwayAsALineEditDoes_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QList<int>>("carets");
+        QTest::newRow("on past what was laid out") << 6000 << QList<int>{500, 1600};
+        QTest::newRow("back to the start") << 6000 << QList<int>{3000, 100};
+        QTest::newRow("on and back") << 20000 << QList<int>{100, 4000, 3990, 2};
+    }
+
+    void showsACaretSetFarAwayAsALineEditDoes()
+    {
+        QFETCH(int, length);
+        QFETCH(QList<int>, carets);
+        QString text;
+        while (text.size() < length)
+            text += QStringLiteral("(1/%1)   ").arg(text.size() % 97);
+        Pair pair(text, QSize(200, 26));
+        QVERIFY(pair.Exposed());
+        for (const int caret : carets) {
+            QImage shots[2];
+            for (QWidget* widget : pair.Both()) {
+                QVERIFY(Pair::Focus(widget));
+                widget->setProperty("cursorPosition", caret);
+                shots[widget == pair.box] = Shot(widget);
+            }
+            COMPARE_PIXELS(shots[1], shots[0]);
+        }
+    }
+
     void takesClicksAsALineEditDoes_data()
     {
         QTest::addColumn<QString>("gesture");
