@@ -4,7 +4,7 @@
 # A Qt Test executable run by ctest on the offscreen platform.
 function(ordanex_add_qt_test name)
     add_executable(${name} ${ARGN})
-    target_link_libraries(${name} PRIVATE ordanex_ui Qt6::Test)
+    target_link_libraries(${name} PRIVATE ordanex_ui ordanex_test_support Qt6::Test)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT 120
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QPA_PLATFORMTHEME=")
@@ -13,7 +13,7 @@ endfunction()
 # The same, run once at scale 1 and once at scale 2 (NAME_1x, NAME_2x).
 function(ordanex_add_qt_test_at_scales name)
     add_executable(${name} ${ARGN})
-    target_link_libraries(${name} PRIVATE ordanex_ui Qt6::Test)
+    target_link_libraries(${name} PRIVATE ordanex_ui ordanex_test_support Qt6::Test)
     foreach(scale 1 2)
         add_test(NAME ${name}_${scale}x COMMAND ${name})
         set_tests_properties(${name}_${scale}x PROPERTIES TIMEOUT 120 ENVIRONMENT

@@ -2,9 +2,6 @@
 #include "platform/application.h"
 
 #include "platform/accessibility.h"
-#include "platform/paint_check.h"
-
-#include <QWidget>
 
 namespace platform {
 
@@ -16,14 +13,6 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
-#ifdef ORDANEX_PAINT_CHECK
-        // A window paints what changed on an update request.
-        if (event->type() == QEvent::UpdateRequest && receiver->isWidgetType()) {
-            const bool handled = QApplication::notify(receiver, event);
-            CheckPaintCycle(static_cast<QWidget*>(receiver));
-            return handled;
-        }
-#endif
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
         ShowException(error);

@@ -6,7 +6,7 @@
 #include "tests/farey_model.h"
 #include "platform/edit/edit.h"
 #include "platform/memo/memo.h"
-#include "tests/paint_settled.h"
+#include "tests/support/paint_settled.h"
 #include "tests/qt_test_main.h"
 
 #include <QAccessible>

@@ -284,6 +284,10 @@ public:
             // from one event to the next each keeps its selection.)
             if (!Pair::Focus(widget, Qt::ActiveWindowFocusReason))
                 return QStringLiteral("the window would not take the focus");
+            // The focus's repaint done first, so that what the event
+            // repaints is painted on its own (and, with the paint check,
+            // checked on its own).
+            QCoreApplication::processEvents();
             Send(widget, box ? pair_.boxOther : pair_.plainOther, event);
             QCoreApplication::processEvents();
             if (!box)

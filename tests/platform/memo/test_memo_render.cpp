@@ -7,9 +7,9 @@
 // one layout of each whole line; ctest runs it at scale 1 and 2.
 #include "platform/memo/memo.h"
 #include "platform/memo/memo_layout.h"
-#include "platform/paint_check.h"
+#include "tests/support/paint_check.h"
 #include "tests/platform/memo/whole_line.h"
-#include "tests/paint_settled.h"
+#include "tests/support/paint_settled.h"
 #include "tests/qt_test_main.h"
 
 #include <QApplication>
@@ -104,7 +104,7 @@ public:
     bool eventFilter(QObject*, QEvent* event) override
     {
         // The paint check's own fresh paintings are not the program's.
-        if (event->type() == QEvent::Paint && !platform::PaintCheckPainting()) {
+        if (event->type() == QEvent::Paint && !paint_check::Painting()) {
             ++paints;
             painted += static_cast<QPaintEvent*>(event)->region();
         }

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "platform/paint_check.h"
+#include "tests/support/paint_check.h"
 
 #include "platform/edit/edit.h"
 #include "platform/memo/memo.h"
 
 #include <QBackingStore>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
 #include <QStringList>
 #include <QWidget>
@@ -13,7 +15,10 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace paint_check {
+using platform::TEdit;
+using platform::TMemo;
+
 namespace {
 
 bool painting = false;
@@ -47,9 +52,36 @@ QString Describe(const QWidget* widget)
     return chain.join(QStringLiteral(" in "));
 }
 
+// Delivers each update request a widget gets, then checks its window.
+class AfterEveryPaintCycle : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (event->type() != QEvent::UpdateRequest || !receiver->isWidgetType() || event == delivering_)
+            return false;
+        QEvent* const outer = delivering_;
+        delivering_ = event;
+        QCoreApplication::sendEvent(receiver, event);
+        delivering_ = outer;
+        CheckPaintCycle(static_cast<QWidget*>(receiver));
+        return true;
+    }
+
+private:
+    // The update request being delivered now (nested ones are checked too).
+    QEvent* delivering_ = nullptr;
+};
+
 } // namespace
 
-bool PaintCheckPainting() { return painting; }
+bool Painting() { return painting; }
+
+void CheckEveryPaintCycle()
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    application->installEventFilter(new AfterEveryPaintCycle(application));
+}
 
 void CheckPaintCycle(QWidget* window)
 {
@@ -89,6 +121,7 @@ void CheckPaintCycle(QWidget* window)
         return;
     const QRect differs(QPoint(int(left / scale), int(top / scale)),
                         QPoint(int(right / scale), int(bottom / scale)));
+
     const QWidget* at = window->childAt(differs.topLeft());
     qFatal("paint check: %s shows a %d x %d rectangle at %d, %d of its window that a full repaint "
            "paints otherwise",
@@ -96,4 +129,4 @@ void CheckPaintCycle(QWidget* window)
            differs.y());
 }
 
-} // namespace platform
+} // namespace paint_check

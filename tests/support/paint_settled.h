@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // For the Qt tests: lets a window paint everything pending, then holds what
-// it shows against a full repaint (platform/paint_check.h), which ends the
+// it shows against a full repaint (tests/support/paint_check.h), which ends the
 // test naming the widget where a pixel differs. A paint can ask for another
 // (a new palette repaints the window, then its controls), so events are
-// delivered until a round passes without a paint cycle.
+// delivered until a round passes without a paint cycle. An event handled in a
+// round can post the paint it asks for; each round also delivers what the
+// round posted, so such a paint counts in the round that asked for it.
 #pragma once
 
-#include "platform/paint_check.h"
+#include "tests/support/paint_check.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -33,11 +35,12 @@ inline void CheckWhenSettled(QWidget* window)
     for (int round = 0; round < MostRounds; ++round) {
         counter.cycles = 0;
         QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
         if (counter.cycles == 0)
             break;
     }
     window->removeEventFilter(&counter);
-    platform::CheckPaintCycle(window);
+    paint_check::CheckPaintCycle(window);
 }
 
 } // namespace paint_settled
