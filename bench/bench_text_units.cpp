@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What a screen reader's request for a word costs on magnitude lines of
 // growing length: the same for a line of 1 KiB as for one of 16 MiB.
-#include "platform/memo/text_units.h"
+#include "platform/text/text_units.h"
 
 #include <benchmark/benchmark.h>
 

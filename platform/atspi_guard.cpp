@@ -2,7 +2,7 @@
 #include "platform/atspi_guard.h"
 
 #include "platform/atspi_declarations.h"
-#include "platform/memo/text_range_geometry.h"
+#include "platform/text/text_range_geometry.h"
 
 #include <QAccessible>
 #include <QCoreApplication>

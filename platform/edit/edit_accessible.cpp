@@ -3,7 +3,7 @@
 
 #include "platform/edit/edit.h"
 
-#include "platform/memo/accessible_units.h"
+#include "platform/text/accessible_units.h"
 
 
 #include <algorithm>

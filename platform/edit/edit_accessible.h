@@ -5,7 +5,7 @@
 // as behind a message, or read-only).
 #pragma once
 
-#include "platform/memo/text_range_geometry.h"
+#include "platform/text/text_range_geometry.h"
 
 #include <QAccessibleWidget>
 

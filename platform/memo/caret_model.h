@@ -5,7 +5,7 @@
 // each key takes the caret.
 #pragma once
 
-#include "platform/memo/text_units.h"
+#include "platform/text/text_units.h"
 
 #include <algorithm>
 #include <cstddef>

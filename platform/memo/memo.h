@@ -9,7 +9,7 @@
 #pragma once
 
 #include "platform/memo/memo_presenter.h"
-#include "platform/memo/text_units.h"
+#include "platform/text/text_units.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "platform/memo/memo_accessible.h"
 
-#include "platform/memo/accessible_units.h"
 #include "platform/memo/latin1.h"
 #include "platform/memo/memo.h"
-#include "platform/memo/text_units.h"
+#include "platform/text/accessible_units.h"
+#include "platform/text/text_units.h"
 
 #include <algorithm>
 #include <optional>

@@ -3,7 +3,7 @@
 // with its caret, selection and character geometry.
 #pragma once
 
-#include "platform/memo/text_range_geometry.h"
+#include "platform/text/text_range_geometry.h"
 
 #include <QAccessibleWidget>
 

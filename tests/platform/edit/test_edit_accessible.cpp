@@ -5,10 +5,10 @@
 // inside it, and refused while the box takes no input; where its characters
 // stand, against the box's own hit testing.
 #include "tests/qt_test_main.h"
-#include "tests/accessible_units_check.h"
-#include "tests/text_units_model.h"
+#include "tests/support/accessible_units_check.h"
+#include "tests/support/text_units_model.h"
 #include "platform/edit/edit.h"
-#include "platform/memo/text_range_geometry.h"
+#include "platform/text/text_range_geometry.h"
 
 #include <QAccessible>
 #include <QVBoxLayout>

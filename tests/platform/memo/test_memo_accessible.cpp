@@ -4,10 +4,10 @@
 // whole line worked out here; and the events that tell them of changes.
 #include "platform/memo/memo.h"
 #include "platform/memo/text_change_event.h"
-#include "platform/memo/text_range_geometry.h"
+#include "platform/text/text_range_geometry.h"
 #include "tests/platform/memo/whole_line.h"
 #include "tests/qt_test_main.h"
-#include "tests/text_units_model.h"
+#include "tests/support/text_units_model.h"
 
 #include <QAccessible>
 #include <QFontMetricsF>

@@ -2,9 +2,9 @@
 #include "platform/memo/memo.h"
 #include "platform/memo/memo_scroll_bar.h"
 #include "tests/qt_test_main.h"
-#include "tests/accessible_units_check.h"
 #include "tests/platform/memo/whole_line.h"
-#include "tests/text_units_model.h"
+#include "tests/support/accessible_units_check.h"
+#include "tests/support/text_units_model.h"
 
 #include <QAbstractScrollArea>
 #include <QAccessible>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/memo/text_units.h"
+#include "platform/text/text_units.h"
 
 #include <algorithm>
 

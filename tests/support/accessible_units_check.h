@@ -5,7 +5,7 @@
 // each of Qt's boundaries stands for.
 #pragma once
 
-#include "tests/text_units_model.h"
+#include "tests/support/text_units_model.h"
 
 #include <QAccessible>
 #include <QList>

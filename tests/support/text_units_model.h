@@ -4,7 +4,7 @@
 // offset up in the list.
 #pragma once
 
-#include "platform/memo/text_units.h"
+#include "platform/text/text_units.h"
 
 #include <algorithm>
 #include <functional>

@@ -7,7 +7,7 @@
 // text from its start, so no request can keep the program busy.
 #pragma once
 
-#include "platform/memo/text_units.h"
+#include "platform/text/text_units.h"
 
 #include <QAccessible>
 #include <QString>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "platform/memo/text_units.h"
-#include "tests/text_units_model.h"
+#include "platform/text/text_units.h"
+#include "tests/support/text_units_model.h"
 
 #include <gtest/gtest.h>
 
