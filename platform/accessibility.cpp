@@ -5,11 +5,11 @@
 #include "platform/atspi_guard.h"
 #include "platform/edit/edit.h"
 #include "platform/edit/edit_accessible.h"
+#include "platform/edit/edit_events_held.h"
 #include "platform/memo/memo.h"
 #include "platform/memo/memo_accessible.h"
 
 #include <QAccessible>
-#include <QPointer>
 
 namespace platform {
 namespace {
@@ -24,23 +24,12 @@ QAccessibleInterface* InterfaceFor(const QString& className, QObject* object)
     return nullptr;
 }
 
-// The input box selects its text as it takes the focus by Tab, and tells
-// screen readers of the new selection and caret before Qt tells them of the
-// focus; Orca speaks the selection then, and again with the focus: "100",
-// "selected", then "... text. 100 selected". The focus tells it all, so
-// what a focused box tells before its focus is told is not passed on.
-QPointer<QObject> focusTold;
-
+// Every control's events on their way to the screen readers, less what
+// the input box holds back (edit_events_held.h).
 void TellScreenReaders(QAccessibleEvent* event)
 {
-    const QAccessible::Event type = event->type();
-    if (type == QAccessible::Focus) {
-        focusTold = event->object();
-    } else if (type == QAccessible::TextSelectionChanged || type == QAccessible::TextCaretMoved) {
-        const auto* edit = qobject_cast<const TEdit*>(event->object());
-        if (edit && edit->hasFocus() && focusTold != edit)
-            return;
-    }
+    if (HeldFromScreenReaders(event))
+        return;
     // Qt's own way on to the screen readers is the one taken without a
     // handler.
     QAccessible::installUpdateHandler(nullptr);

@@ -4,6 +4,7 @@
 // display: ctest runs this on an Xvfb of its own (scripts/on-xvfb.sh).
 #include "platform/announcer.h"
 #include "platform/edit/edit.h"
+#include "platform/edit/edit_events_held.h"
 #include "platform/memo/memo.h"
 #include "ui/Unit1.h"
 #include "tests/qt_test_main.h"
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -31,9 +33,21 @@ std::vector<Told> Events;
 // Where caret and selection events put the caret.
 std::vector<int> CaretEvents;
 
+// Focus, caret and selection events in the order Qt sends them, to be put
+// to the input box's rule on what screen readers are spared.
+struct Sent {
+    QAccessible::Event type;
+    QObject* object;
+    int start, end, caret;
+};
+std::vector<Sent> FocusAndCaret;
+
 void Catch(QAccessibleEvent* event)
 {
     switch (event->type()) {
+    case QAccessible::Focus:
+        FocusAndCaret.push_back({event->type(), event->object(), 0, 0, 0});
+        break;
     case QAccessible::TextInserted: {
         const auto* e = static_cast<QAccessibleTextInsertEvent*>(event);
         Events.push_back({e->type(), e->changePosition(), {}, e->textInserted()});
@@ -49,12 +63,18 @@ void Catch(QAccessibleEvent* event)
         Events.push_back({e->type(), e->changePosition(), e->textRemoved(), e->textInserted()});
         break;
     }
-    case QAccessible::TextCaretMoved:
-        CaretEvents.push_back(static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition());
+    case QAccessible::TextCaretMoved: {
+        const int caret = static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition();
+        CaretEvents.push_back(caret);
+        FocusAndCaret.push_back({event->type(), event->object(), 0, 0, caret});
         break;
-    case QAccessible::TextSelectionChanged:
-        CaretEvents.push_back(static_cast<QAccessibleTextSelectionEvent*>(event)->cursorPosition());
+    }
+    case QAccessible::TextSelectionChanged: {
+        const auto* e = static_cast<QAccessibleTextSelectionEvent*>(event);
+        CaretEvents.push_back(e->cursorPosition());
+        FocusAndCaret.push_back({e->type(), e->object(), e->selectionStart(), e->selectionEnd(), e->cursorPosition()});
         break;
+    }
     case QAccessible::ObjectShow:
         if (auto* announcer = qobject_cast<platform::TAnnouncer*>(event->object()))
             Events.push_back({event->type(), 0, {}, announcer->accessibleName()});
@@ -75,7 +95,9 @@ private slots:
         // Accessibility comes on once Qt has reached the accessibility bus.
         QVERIFY2(QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000),
                  "accessibility is off: run me on X with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1");
-        QAccessible::installUpdateHandler(Catch);
+        // In place of the program's own handler, which the application
+        // object installed (and which Qt hands back).
+        QVERIFY(QAccessible::installUpdateHandler(Catch) != nullptr);
     }
 
     void init() { Events.clear(); }
@@ -160,6 +182,53 @@ private slots:
             if (!CaretEvents.empty())
                 QCOMPARE(CaretEvents.back(), box->cursorPosition());
         }
+    }
+
+    // Taking the focus by Tab, the input box selects its text and says so
+    // before Qt says it has the focus; screen readers get the focus first
+    // and the selection only with it, and what the box says once it has
+    // the focus, as it is said.
+    void theInputBoxsFocusIsToldBeforeItsSelection()
+    {
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QWidget* before = form.Edit1->previousInFocusChain();
+        before->setFocus(Qt::OtherFocusReason);
+        QVERIFY(QTest::qWaitFor([before] { return before->hasFocus(); }));
+        FocusAndCaret.clear();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(form.Edit1->hasFocus());
+        QTest::keyClick(form.Edit1, Qt::Key_Left, Qt::ShiftModifier);
+
+        auto ofTheBox = [&form](const Sent& sent) { return sent.object == form.Edit1; };
+        const auto focus = std::find_if(FocusAndCaret.begin(), FocusAndCaret.end(),
+                                        [&](const Sent& sent) { return ofTheBox(sent) && sent.type == QAccessible::Focus; });
+        QVERIFY(focus != FocusAndCaret.end());
+        // (Without that order there is nothing to hold back.)
+        QVERIFY(std::any_of(FocusAndCaret.begin(), focus, ofTheBox));
+
+        std::vector<QAccessible::Event> told;
+        for (const Sent& sent : FocusAndCaret) {
+            bool held;
+            if (sent.type == QAccessible::TextSelectionChanged) {
+                QAccessibleTextSelectionEvent event(sent.object, sent.start, sent.end);
+                event.setCursorPosition(sent.caret);
+                held = platform::HeldFromScreenReaders(&event);
+            } else if (sent.type == QAccessible::TextCaretMoved) {
+                QAccessibleTextCursorEvent event(sent.object, sent.caret);
+                held = platform::HeldFromScreenReaders(&event);
+            } else {
+                QAccessibleEvent event(sent.object, sent.type);
+                held = platform::HeldFromScreenReaders(&event);
+            }
+            if (!held && ofTheBox(sent))
+                told.push_back(sent.type);
+        }
+        QVERIFY(!told.empty());
+        QCOMPARE(told.front(), QAccessible::Focus);
+        // Shift+Left, after the focus, is told.
+        QVERIFY(std::count(told.begin(), told.end(), QAccessible::TextSelectionChanged) >= 1);
     }
 
     // Rows given again inside an update: the same rows tell nothing, other
