@@ -9,5 +9,6 @@ REPROTEST_PACKAGES=(reprotest disorderfs faketime diffoscope-minimal)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev
     xvfb openbox xdotool xclip x11-utils imagemagick dbus-daemon at-spi2-core python3-pyatspi
     desktop-file-utils appstream file lintian librsvg2-bin debhelper fakeroot
-    orca speech-dispatcher speech-dispatcher-espeak-ng fonts-dejavu-core weston libxcb1-dev)
+    orca speech-dispatcher speech-dispatcher-espeak-ng fonts-dejavu-core weston libxcb1-dev
+    qt6-translations-l10n)
 FUZZ_PACKAGES=(clang libclang-rt-dev)

@@ -614,27 +614,33 @@ std::unique_ptr<QMenu> TEdit::CreateContextMenu()
     // Not a child of the box: the caller owns it. Qt's own words, in the
     // user's language where Qt is translated.
     const auto tr = [](const char* text) { return QCoreApplication::translate("QLineEdit", text); };
+    // A read-only box offers only what reads, as a line edit does.
     const bool writable = !readOnly_;
     const bool selected = text_.HasSelection();
     auto menu = std::make_unique<QMenu>();
-    QAction* action = menu->addAction(tr("&Undo"), this, &TEdit::undo);
-    action->setShortcut(QKeySequence::Undo);
-    action->setEnabled(writable && text_.CanUndo());
-    action = menu->addAction(tr("&Redo"), this, &TEdit::redo);
-    action->setShortcut(QKeySequence::Redo);
-    action->setEnabled(writable && text_.CanRedo());
-    menu->addSeparator();
-    action = menu->addAction(tr("Cu&t"), this, &TEdit::cut);
-    action->setShortcut(QKeySequence::Cut);
-    action->setEnabled(writable && selected);
+    QAction* action;
+    if (writable) {
+        action = menu->addAction(tr("&Undo"), this, &TEdit::undo);
+        action->setShortcut(QKeySequence::Undo);
+        action->setEnabled(text_.CanUndo());
+        action = menu->addAction(tr("&Redo"), this, &TEdit::redo);
+        action->setShortcut(QKeySequence::Redo);
+        action->setEnabled(text_.CanRedo());
+        menu->addSeparator();
+        action = menu->addAction(tr("Cu&t"), this, &TEdit::cut);
+        action->setShortcut(QKeySequence::Cut);
+        action->setEnabled(selected);
+    }
     action = menu->addAction(tr("&Copy"), this, &TEdit::copy);
     action->setShortcut(QKeySequence::Copy);
     action->setEnabled(selected);
-    action = menu->addAction(tr("&Paste"), this, &TEdit::paste);
-    action->setShortcut(QKeySequence::Paste);
-    action->setEnabled(writable && !QGuiApplication::clipboard()->text().isEmpty());
-    action = menu->addAction(tr("Delete"), this, [this] { Edit([this] { return text_.RemoveSelection(); }, true); });
-    action->setEnabled(writable && selected);
+    if (writable) {
+        action = menu->addAction(tr("&Paste"), this, &TEdit::paste);
+        action->setShortcut(QKeySequence::Paste);
+        action->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
+        action = menu->addAction(tr("Delete"), this, [this] { Edit([this] { return text_.RemoveSelection(); }, true); });
+        action->setEnabled(selected);
+    }
     menu->addSeparator();
     action = menu->addAction(tr("Select All"), this, &TEdit::selectAll);
     action->setShortcut(QKeySequence::SelectAll);

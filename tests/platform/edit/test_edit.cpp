@@ -8,10 +8,14 @@
 #include "tests/platform/edit/edit_pair.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QStyleHints>
 #include <QTextCharFormat>
+#include <QTranslator>
 #include <QtTest>
 
 #include <array>
@@ -34,6 +38,27 @@ QString LongLine(qsizetype length)
     while (text.size() + piece.size() <= length)
         text += piece;
     return text;
+}
+
+// A menu's entries as the user sees them: words, the shortcut shown beside
+// them (a menu shows the action's, or what its text has after a tab), which
+// can be chosen, and where the separators stand.
+QStringList Entries(const QMenu& menu)
+{
+    QStringList entries;
+    for (const QAction* action : menu.actions()) {
+        if (action->isSeparator()) {
+            entries << QStringLiteral("--");
+            continue;
+        }
+        QString words = action->text(), shortcut = action->shortcut().toString(QKeySequence::NativeText);
+        if (const qsizetype tab = words.indexOf(u'\t'); tab >= 0) {
+            shortcut = words.mid(tab + 1);
+            words.truncate(tab);
+        }
+        entries << QStringLiteral("%1 [%2]%3").arg(words, shortcut, action->isEnabled() ? QString() : QStringLiteral(" (off)"));
+    }
+    return entries;
 }
 
 } // namespace
@@ -261,6 +286,50 @@ private slots:
         COMPARE_PIXELS(composing[1], composing[0]);
         QCOMPARE(pair.box->text(), pair.plain->text());
         QCOMPARE(pair.box->cursorPosition(), pair.plain->cursorPosition());
+    }
+
+    // The context menu is the line edit's, entry for entry, in each state
+    // and in the user's language: the box asks for Qt's own words in the
+    // line edit's translation context.
+    void offersALineEditsContextMenu_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("language"); // of Qt's translations, "" for none
+        for (const char* language : {"", "de"})
+            for (const char* state : {"empty", "selected", "after an edit", "read-only", "clipboard empty"})
+                QTest::addRow("%s%s%s", state, *language ? ", " : "", language) << state << language;
+    }
+
+    void offersALineEditsContextMenu()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, language);
+        QTranslator translator;
+        if (!language.isEmpty()) {
+            if (!translator.load(QStringLiteral("qtbase_") + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+                QSKIP("Qt's translations are not installed (qt6-translations-l10n)");
+            QCoreApplication::installTranslator(&translator);
+        }
+        QGuiApplication::clipboard()->setText(state == u"clipboard empty" ? QString() : QStringLiteral("12"));
+        Pair pair(state == u"empty" ? QString() : QStringLiteral("100 7"), QSize(200, 26));
+        QStringList entries[2];
+        for (QWidget* widget : pair.Both()) {
+            widget->setProperty("readOnly", state == u"read-only");
+            if (state == u"selected")
+                QMetaObject::invokeMethod(widget, "setSelection", Q_ARG(int, 1), Q_ARG(int, 2));
+            if (state == u"after an edit") {
+                widget->setProperty("cursorPosition", 3);
+                QTest::keyClick(widget, Qt::Key_Backspace);
+            }
+            const std::unique_ptr<QMenu> menu = widget == pair.box ? pair.box->CreateContextMenu()
+                                                                   : std::unique_ptr<QMenu>(pair.plain->createStandardContextMenu());
+            entries[widget == pair.box] = Entries(*menu);
+        }
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(entries[1], entries[0]);
+        if (!language.isEmpty())
+            QVERIFY2(!entries[0].contains(QStringLiteral("Select All [%1]").arg(QKeySequence(QKeySequence::SelectAll).toString(QKeySequence::NativeText))),
+                     "the line edit's menu is not translated");
     }
 
     // Text dropped on the box goes in where it falls, as in a line edit.
