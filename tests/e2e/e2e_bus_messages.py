@@ -34,7 +34,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_desktop import Processes, Run, equal, expected_rows, start_desktop, wait_for  # noqa: E402
+from e2e_support import Processes, Run, equal, expected_rows, start_desktop, wait_for  # noqa: E402
 from raw_bus import (ATSPI, PROPERTIES, ROOT, SANITIZER, a11y_bus, command_line,  # noqa: E402
                      declared_methods, program_on_bus, resident_kib, tree)
 

@@ -12,432 +12,134 @@ the clipboard. Run it under dbus-run-session:
 Prints one line per check and "N passed, N failed" at the end; the exit code is
 non-zero when any check failed.
 """
-
 import os
 import re
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
-import time
-import traceback
-from fractions import Fraction
-from math import gcd
 
-# Room for the window at scale 2 as well: 1266 x 954 plus its frame, at 714, 484.
-SCREEN_W, SCREEN_H = 2048, 1536
-CLIENT_W, CLIENT_H = 633, 477
-
-
-# --- An independent model of what the window must show ---------------------
-
-def text(p, q):
-    return "(%d/%d)" % (p, q)
-
-
-def expected_rows(n):
-    rows = ["(0/1)   "]
-    for k in range(1, max(n, 1) + 1):
-        first = 1 if k == 1 else k + 1
-        rows.append("".join(text(k, q) + "   " for q in range(first, n + 1) if gcd(k, q) == 1))
-    return rows
-
-
-def expected_memo1(n):
-    return "".join(row + "\n" for row in expected_rows(n))
-
-
-def expected_line(n):
-    values = sorted({Fraction(p, q) for q in range(1, n + 1) for p in range(1, q + 1)})
-    return "".join("  " + text(v.numerator, v.denominator) for v in values)
-
-
-def expected_count(n):
-    return len({Fraction(p, q) for q in range(1, n + 1) for p in range(0, q + 1)}) if n >= 1 else 1
-
-
-# --- Processes --------------------------------------------------------------
-
-class Processes:
-    """Everything the test starts, ended by its id when the test ends."""
-
-    def __init__(self):
-        self.started = []
-
-    def start(self, args, env=None, log=None, **kwargs):
-        output = open(log, "ab") if log else subprocess.DEVNULL
-        process = subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL,
-                                   stdout=output, stderr=output, **kwargs)
-        if log:
-            output.close()
-        self.started.append(process)
-        return process
-
-    def stop(self, process):
-        if process.poll() is None:
-            process.terminate()
-            try:
-                process.wait(5)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
-
-    def stop_all(self):
-        for process in reversed(self.started):
-            self.stop(process)
-
-
-def program_and_logs(usage):
-    """PROGRAM and LOG_DIR from the command line (a new temporary folder when
-    no LOG_DIR is given), or None, with the usage printed, when they cannot
-    be had or the test is not under a D-Bus session of its own."""
-    if len(sys.argv) < 2:
-        print(usage)
-        return None
-    if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
-        print("run me under dbus-run-session")
-        return None
-    logs = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else tempfile.mkdtemp()
-    os.makedirs(logs, exist_ok=True)
-    return os.path.abspath(sys.argv[1]), logs
-
-
-def wait_for(predicate, timeout=10.0, what="condition"):
-    deadline = time.monotonic() + timeout
-    last_error = None
-    while time.monotonic() < deadline:
-        try:
-            value = predicate()
-            if value:
-                return value
-        except Exception as error:  # the accessibility tree may be changing
-            last_error = error
-        time.sleep(0.05)
-    raise AssertionError("timed out waiting for %s%s" %
-                         (what, " (%s)" % last_error if last_error else ""))
-
-
-def start_desktop(processes):
-    """An X display of the test's own with openbox and an accessibility bus;
-    DISPLAY is set to it."""
-    os.environ["DISPLAY"] = start_xvfb(processes)
-    start_window_manager(processes)
-    processes.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
-
-
-def start_window_manager(processes):
-    """openbox on DISPLAY, waited for until it has taken over the screen: a
-    window mapped while it starts up can be left unmapped and unmanaged for
-    good. It runs its startup command only when it is ready."""
-    ready = os.path.join(tempfile.mkdtemp(prefix="ordanex-openbox-"), "ready")
-    processes.start(["openbox", "--sm-disable", "--startup", "touch " + ready])
-    wait_for(lambda: os.path.exists(ready), 10, "the window manager")
-    shutil.rmtree(os.path.dirname(ready))
-
-
-def start_xvfb(processes):
-    read_end, write_end = os.pipe()
-    xvfb = processes.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                            "%dx%dx24" % (SCREEN_W, SCREEN_H), "-nolisten", "tcp", "-dpi", "96"],
-                           pass_fds=(write_end,))
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        display = pipe.readline().strip()
-    if not display:
-        raise RuntimeError("Xvfb did not start")
-    return ":" + display
-
-
-# --- X input ------------------------------------------------------------------
-
-def xdotool(*args):
-    return subprocess.run(["xdotool", *map(str, args)], check=True, capture_output=True,
-                          text=True).stdout.strip()
-
-
-def key(*keys):
-    xdotool("key", "--clearmodifiers", *keys)
-    time.sleep(0.1)
-
-
-def type_text(value):
-    xdotool("type", "--delay", "20", value)
-    time.sleep(0.1)
-
-
-def pointer():
-    out = xdotool("getmouselocation", "--shell")
-    values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
-    return int(values["X"]), int(values["Y"])
-
-
-def click_at(x, y):
-    # --sync waits for the pointer to move; to where it already is, it never
-    # moves, and xdotool waits out its timeout first.
-    if pointer() != (int(x), int(y)):
-        xdotool("mousemove", "--sync", x, y)
-    xdotool("click", "1")
-    time.sleep(0.15)
-
-
-def clipboard():
-    return subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
-                          text=True, timeout=5).stdout
-
-
-def screenshot(directory, name, window="root"):
-    """The whole screen, or one window with its frame."""
-    if directory:
-        os.makedirs(directory, exist_ok=True)
-        frame = [] if window == "root" else ["-frame"]
-        subprocess.run(["import", *frame, "-window", str(window), os.path.join(directory, name)],
-                       check=False, capture_output=True)
-
-
-# --- The window as a screen reader sees it -----------------------------------
-
-class Window:
-    """The running program, found and read through AT-SPI."""
-
-    def __init__(self, pyatspi, process, scale):
-        self.at = pyatspi
-        self.process = process
-        # Qt reports extents in its scaled-down pixels; X input needs the screen's.
-        self.scale = scale
-        self.app = wait_for(self._find_app, 20, "the program on the accessibility bus")
-        self.form = wait_for(lambda: self.app[0], 10, "the main window")
-        self.refresh()
-
-    def _find_app(self):
-        for app in self.at.Registry.getDesktop(0):
-            if app is not None and app.get_process_id() == self.process.pid:
-                return app
-        return None
-
-    def refresh(self):
-        def role(obj):
-            return obj.getRoleName()
-        children = [c for c in self.form]
-        labels = [c for c in children if role(c) == "label"]
-        texts = [c for c in children if role(c) == "text"]
-        buttons = [c for c in children if role(c) == "push button"]
-        self.label1, self.label2, self.label3 = labels
-        self.memo1, self.edit1, self.memo2 = texts
-        (self.button1,) = buttons
-
-    @staticmethod
-    def read(obj):
-        return obj.queryText().getText(0, -1)
-
-    def centre(self, obj):
-        e = obj.queryComponent().getExtents(self.at.DESKTOP_COORDS)
-        return int((e.x + e.width / 2) * self.scale), int((e.y + e.height / 2) * self.scale)
-
-    def extents(self, obj):
-        e = obj.queryComponent().getExtents(self.at.DESKTOP_COORDS)
-        return (e.x, e.y, e.width, e.height)
-
-    def focused(self):
-        for obj in (self.memo1, self.edit1, self.button1, self.memo2):
-            if obj.getState().contains(self.at.STATE_FOCUSED):
-                return obj
-        return None
-
-    def dialogs(self):
-        return [w for w in self.app if w is not None and w.getRoleName() in ("alert", "dialog")]
-
-    def labelled_by(self, obj):
-        for relation in obj.getRelationSet():
-            if relation.getRelationType() == self.at.RELATION_LABELLED_BY:
-                return [relation.getTarget(i) for i in range(relation.getNTargets())]
-        return []
-
-
-def xwindow(pid, name):
-    """The X window of the program's top-level window with that title.
-
-    Only a mapped one: Qt's client-leader window carries the application's
-    name too, 1x1 and never mapped, and where it falls among the search's
-    results depends on when the window manager framed the top-level."""
-    def find():
-        ids = xdotool("search", "--pid", pid, "--onlyvisible", "--name", "^%s$" % name).split()
-        return ids[-1] if ids else None
-    return wait_for(find, 10, "X window " + name)
-
-
-def window_geometry(window_id):
-    out = xdotool("getwindowgeometry", "--shell", window_id)
-    values = dict(line.split("=", 1) for line in out.splitlines())
-    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
-
-
-def wm_state(window_id):
-    out = subprocess.run(["xprop", "-id", str(window_id), "WM_STATE"], capture_output=True,
-                         text=True).stdout
-    return out.split("window state:")[-1].split()[0] if "window state:" in out else None
-
-
-def stacking_order():
-    out = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], capture_output=True,
-                         text=True).stdout
-    return [int(w, 16) for w in out.split("#", 1)[-1].replace(",", " ").split()]
-
-
-# --- The checks ---------------------------------------------------------------
-
-class Run:
-    def __init__(self):
-        self.passed = 0
-        self.failed = 0
-
-    def check(self, name, body):
-        try:
-            body()
-        except Exception:
-            self.fail(name)
-        else:
-            self.passed += 1
-            print("PASS  " + name)
-        sys.stdout.flush()
-
-    def fail(self, name):
-        """Counts a failure of name, with the exception being handled."""
-        self.failed += 1
-        print("FAIL  " + name)
-        traceback.print_exc(file=sys.stdout)
-
-    def exit_code(self):
-        """Prints the tally; 0 when something ran and nothing failed."""
-        print("%d passed, %d failed" % (self.passed, self.failed))
-        return 0 if self.failed == 0 and self.passed > 0 else 1
-
-
-def equal(actual, expected, what):
-    if actual != expected:
-        a, e = repr(actual), repr(expected)
-        raise AssertionError("%s: got %s, expected %s" % (what, a[:300], e[:300]))
-
-
-def enter_and_click(w, value):
-    """As a user: click into the box, select all, type, click the button."""
-    click_at(*w.centre(w.edit1))
-    key("ctrl+a")
-    if value:
-        type_text(value)
-    else:
-        key("BackSpace")
-    wait_for(lambda: w.read(w.edit1) == value, 5, "the input to read %r" % value)
-    click_at(*w.centre(w.button1))
-
-
-def descendants(obj):
-    for child in obj:
-        if child is not None:
-            yield child
-            yield from descendants(child)
-
-
-def answer_dialog(w, expected_text, close_key):
-    dialog = wait_for(lambda: (w.dialogs() or [None])[0], 10, "a message dialog")
-    equal(dialog.name, "Ordanex", "dialog caption")
-    labels = [c.name for c in descendants(dialog) if c.getRoleName() == "label"]
-    buttons = [c.name.replace("&", "") for c in descendants(dialog)
-               if c.getRoleName() == "push button"]
-    if expected_text not in labels:
-        raise AssertionError("dialog labels %r lack %r" % (labels, expected_text))
-    equal(buttons, ["OK"], "dialog buttons")
-    key(close_key)
-    wait_for(lambda: not w.dialogs(), 5, "the dialog to close")
-
-
-def desktop_checks(run, w, pid, shots, processes):
-    window_id = xwindow(pid, "Ordanex")
-    # A new window gets the input focus from the window manager; under load
-    # that can take a moment.
-    xdotool("windowactivate", "--sync", window_id)
-
-    def start_state():
-        equal(w.read(w.edit1), "5", "Edit1")
-        equal(w.label2.name, "0 Rational numbers found", "Label2")
-        equal(w.read(w.memo1), "", "Memo1")
-        equal(w.read(w.memo2), "", "Memo2")
-        wait_for(lambda: w.focused() == w.memo1, 5, "Memo1 to have the focus")
-        x, y, width, height = window_geometry(window_id)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_support import (CLIENT_H, CLIENT_W, SCREEN_H, SCREEN_W, Processes, Run,  # noqa: E402
+                         answer_dialog, click_at, clipboard, descendants, enter_and_click, equal,
+                         expected_count, expected_line, expected_memo1, key, run_program,
+                         screenshot, stacking_order, start_desktop, type_text, wait_for,
+                         window_geometry, wm_state, xdotool, xwindow)
+
+
+class DesktopSteps:
+    """The checks on one run of the program at scale 1, as named steps; what
+    they share is the window and what Memo2 must hold by now (line)."""
+
+    def __init__(self, w, pid, shots, processes):
+        self.w, self.pid, self.shots, self.processes = w, pid, shots, processes
+        self.window_id = xwindow(pid, "Ordanex")
+        # What Memo2 holds: every list since the start, one after another.
+        self.line = ""
+
+    def run_all(self, run):
+        # A new window gets the input focus from the window manager; under load
+        # that can take a moment.
+        xdotool("windowactivate", "--sync", self.window_id)
+        run.check("start state", self.start_state)
+        screenshot(self.shots, "start-1x.png")
+        run.check("accessible names and relations", self.accessible_names)
+        run.check("the window carries its icon in the sizes window managers show", self.window_icon)
+        run.check("100,000 blanks pasted before a 7 list N = 7", self.long_paste)
+        for n in (7, 1, 2, 100):
+            run.check("click with %d" % n, lambda n=n: self.click_with(n))
+        run.check("the memos answer every text-unit request, at offset 0 too", self.text_units_answered)
+        run.check("the input box answers every text-unit request and keeps edits inside its text",
+                  self.input_box_units_and_edits)
+        run.check("a drag held below Memo1 keeps scrolling and selecting",
+                  self.drag_held_below_memo1_scrolls_on)
+        run.check("copy Memo1 with Ctrl+A, Ctrl+C",
+                  lambda: self.copy_from_memo(self.w.memo1, expected_memo1(100)))
+        run.check("copy Memo2 with Ctrl+A, Ctrl+C", lambda: self.copy_from_memo(self.w.memo2, self.line))
+        run.check("memos are read-only", self.typing_into_memo_changes_nothing)
+        run.check("letters give the message, closed by Escape", lambda: self.bad_input("abc", "Escape"))
+        run.check("an empty box gives the message, closed by Enter", lambda: self.bad_input("", "Return"))
+        run.check("101 is refused and changes nothing, closed by Space; the focus comes back",
+                  lambda: self.refused("101", "space"))
+        run.check("behind a dialog the window is disabled for screen readers, and Press does nothing",
+                  self.modal_on_the_accessibility_bus)
+        run.check("dialog centred on the screen above its window, which it belongs to, "
+                  "and not minimisable", self.dialog_placement)
+        run.check("Tab order Memo1, Edit1, Button1, Memo2", self.tab_order)
+        run.check("Enter in Edit1 presses nothing; Enter and Space on the button do", self.keys_on_button)
+        run.check("screen readers hear only what changed: nothing for the same rows, the appended list",
+                  self.text_events_carry_only_the_change)
+        run.check("window after N = 7", self.seven_for_the_docs)
+        run.check("Memo1 stays on the bottom edge after a resize", self.resize_keeps_memo1_at_bottom)
+
+    def start_state(self):
+        equal(self.w.read(self.w.edit1), "5", "Edit1")
+        equal(self.w.label2.name, "0 Rational numbers found", "Label2")
+        equal(self.w.read(self.w.memo1), "", "Memo1")
+        equal(self.w.read(self.w.memo2), "", "Memo2")
+        wait_for(lambda: self.w.focused() == self.w.memo1, 5, "Memo1 to have the focus")
+        x, y, width, height = window_geometry(self.window_id)
         equal((width, height), (CLIENT_W, CLIENT_H), "client area")
-    run.check("start state", start_state)
-    screenshot(shots, "start-1x.png")
 
-    def accessible_names():
-        equal(w.edit1.name, "Enter the maximum denominator between 1 and 100:", "Edit1 name")
-        equal([t.name for t in w.labelled_by(w.edit1)], [w.label1.name], "Edit1 labelled by")
-        equal(w.memo2.name, "In magnitude order", "Memo2 name")
-        equal([t.name for t in w.labelled_by(w.memo2)], [w.label3.name], "Memo2 labelled by")
-        equal(w.memo1.name, "Fractions by numerator", "Memo1 name")
-        equal(w.button1.name, "Click here to show the rationals", "Button1 name")
-        for memo in (w.memo1, w.memo2):
-            if not memo.getState().contains(w.at.STATE_READ_ONLY):
+    def accessible_names(self):
+        equal(self.w.edit1.name, "Enter the maximum denominator between 1 and 100:", "Edit1 name")
+        equal([t.name for t in self.w.labelled_by(self.w.edit1)], [self.w.label1.name], "Edit1 labelled by")
+        equal(self.w.memo2.name, "In magnitude order", "Memo2 name")
+        equal([t.name for t in self.w.labelled_by(self.w.memo2)], [self.w.label3.name], "Memo2 labelled by")
+        equal(self.w.memo1.name, "Fractions by numerator", "Memo1 name")
+        equal(self.w.button1.name, "Click here to show the rationals", "Button1 name")
+        for memo in (self.w.memo1, self.w.memo2):
+            if not memo.getState().contains(self.w.at.STATE_READ_ONLY):
                 raise AssertionError("%s is not announced as read-only" % memo.name)
-            if memo.getState().contains(w.at.STATE_EDITABLE):
+            if memo.getState().contains(self.w.at.STATE_EDITABLE):
                 raise AssertionError("%s is announced as editable" % memo.name)
-    run.check("accessible names and relations", accessible_names)
 
-    def window_icon():
+    def window_icon(self):
         # What a window manager reads for the title bar and the window list.
         def sizes():
-            out = subprocess.run(["xprop", "-id", window_id, "_NET_WM_ICON"], capture_output=True,
+            out = subprocess.run(["xprop", "-id", self.window_id, "_NET_WM_ICON"], capture_output=True,
                                  text=True, errors="replace").stdout
             return re.findall(r"Icon \((\d+) x (\d+)\)", out)
         wait_for(lambda: sizes(), 5, "the window's icon")
         equal(sizes(), [(str(n), str(n)) for n in (16, 24, 32, 48, 64)], "icon sizes")
-    run.check("the window carries its icon in the sizes window managers show", window_icon)
 
-    line = ""
-
-    def click_with(n):
-        nonlocal line
-        enter_and_click(w, str(n))
-        wait_for(lambda: w.label2.name == "%d Rational numbers found" % expected_count(n), 10,
+    def click_with(self, n):
+        enter_and_click(self.w, str(n))
+        wait_for(lambda: self.w.label2.name == "%d Rational numbers found" % expected_count(n), 10,
                  "Label2 for N = %d" % n)
-        line += expected_line(n)
-        equal(w.read(w.memo1), expected_memo1(n), "Memo1 for N = %d" % n)
-        equal(w.read(w.memo2), line, "Memo2 after N = %d" % n)
+        self.line += expected_line(n)
+        equal(self.w.read(self.w.memo1), expected_memo1(n), "Memo1 for N = %d" % n)
+        equal(self.w.read(self.w.memo2), self.line, "Memo2 after N = %d" % n)
 
-    def long_paste():
-        nonlocal line
+    def long_paste(self):
         # A text past a line edit's usual 32,767 characters, pasted as a
         # user would, then a digit typed after it: all of it is kept.
         blanks = " " * 100000
-        path = os.path.join(shots or "/tmp", "clipboard.txt")
+        path = os.path.join(self.shots or "/tmp", "clipboard.txt")
         with open(path, "w") as f:
             f.write(blanks)
-        owner = processes.start(["xclip", "-quiet", "-selection", "clipboard", "-in", path])
+        owner = self.processes.start(["xclip", "-quiet", "-selection", "clipboard", "-in", path])
         try:
             wait_for(lambda: clipboard() == blanks, 5, "the clipboard to offer the blanks")
-            click_at(*w.centre(w.edit1))
+            click_at(*self.w.centre(self.w.edit1))
             key("ctrl+a")
             key("ctrl+v")
             type_text("7")
-            wait_for(lambda: w.read(w.edit1) == blanks + "7", 10, "the input to hold it all")
+            wait_for(lambda: self.w.read(self.w.edit1) == blanks + "7", 10, "the input to hold it all")
         finally:
-            processes.stop(owner)
-        click_at(*w.centre(w.button1))
-        wait_for(lambda: w.label2.name == "19 Rational numbers found", 10, "Label2 for N = 7")
-        line += expected_line(7)
-        equal(w.read(w.memo1), expected_memo1(7), "Memo1 for N = 7")
-        equal(w.dialogs(), [], "dialogs")
-    run.check("100,000 blanks pasted before a 7 list N = 7", long_paste)
+            self.processes.stop(owner)
+        click_at(*self.w.centre(self.w.button1))
+        wait_for(lambda: self.w.label2.name == "19 Rational numbers found", 10, "Label2 for N = 7")
+        self.line += expected_line(7)
+        equal(self.w.read(self.w.memo1), expected_memo1(7), "Memo1 for N = 7")
+        equal(self.w.dialogs(), [], "dialogs")
 
-    for n in (7, 1, 2, 100):
-        run.check("click with %d" % n, lambda n=n: click_with(n))
-
-    def text_units_answered():
+    def text_units_answered(self):
         # What a screen reader asks as the caret reaches the start of a
         # memo, and then some more; a program that loops on one of these
         # never answers (the call times out).
-        at = w.at
-        memo1, memo2 = w.read(w.memo1), w.read(w.memo2)
-        text1, text2 = w.memo1.queryText(), w.memo2.queryText()
+        at = self.w.at
+        memo1, memo2 = self.w.read(self.w.memo1), self.w.read(self.w.memo2)
+        text1, text2 = self.w.memo1.queryText(), self.w.memo2.queryText()
         equal(tuple(text1.getTextAtOffset(0, at.TEXT_BOUNDARY_WORD_START)), ("(0/1)   \n", 0, 9),
               "Memo1 word at 0")
         equal(tuple(text2.getTextAtOffset(0, at.TEXT_BOUNDARY_WORD_START)), ("  ", 0, 2),
@@ -465,15 +167,14 @@ def desktop_checks(run, w, pid, shots, processes):
                     text.getTextAtOffset(offset, boundary)
                     text.getTextBeforeOffset(offset, boundary)
                     text.getTextAfterOffset(offset, boundary)
-    run.check("the memos answer every text-unit request, at offset 0 too", text_units_answered)
 
-    def input_box_units_and_edits():
+    def input_box_units_and_edits(self):
         # Qt's own line edit never answers the word after "5"; this one
         # answers every unit at every offset in and around its text, and
         # an insertion far past the end neither pads nor grows the text.
-        at = w.at
-        text = w.edit1.queryText()
-        value = w.read(w.edit1)
+        at = self.w.at
+        text = self.w.edit1.queryText()
+        value = self.w.read(self.w.edit1)
         equal(tuple(text.getTextAtOffset(len(value), at.TEXT_BOUNDARY_WORD_START)),
               (value, 0, len(value)), "the word at the end of the input")
         for boundary in range(7):
@@ -481,22 +182,20 @@ def desktop_checks(run, w, pid, shots, processes):
                 text.getTextAtOffset(offset, boundary)
                 text.getTextBeforeOffset(offset, boundary)
                 text.getTextAfterOffset(offset, boundary)
-        editable = w.edit1.queryEditableText()
+        editable = self.w.edit1.queryEditableText()
         editable.insertText(696079304, "0", 1)
-        equal(w.read(w.edit1), value + "0", "the input after an insertion far past its end")
+        equal(self.w.read(self.w.edit1), value + "0", "the input after an insertion far past its end")
         editable.setTextContents(value)
-        equal(w.read(w.edit1), value, "the input set back")
-    run.check("the input box answers every text-unit request and keeps edits inside its text",
-              input_box_units_and_edits)
+        equal(self.w.read(self.w.edit1), value, "the input set back")
 
-    def drag_held_below_memo1_scrolls_on():
-        x, y = w.centre(w.memo1)
-        ex, ey, ewidth, eheight = w.extents(w.memo1)
+    def drag_held_below_memo1_scrolls_on(self):
+        x, y = self.w.centre(self.w.memo1)
+        ex, ey, ewidth, eheight = self.w.extents(self.w.memo1)
         xdotool("mousemove", "--sync", x, y)
         xdotool("mousedown", "1")
         try:
-            xdotool("mousemove", "--sync", x, int((ey + eheight) * w.scale) + 30)
-            text = w.memo1.queryText()
+            xdotool("mousemove", "--sync", x, int((ey + eheight) * self.w.scale) + 30)
+            text = self.w.memo1.queryText()
 
             def selected_to():
                 return text.getSelection(0)[1] if text.getNSelections() else 0
@@ -507,59 +206,46 @@ def desktop_checks(run, w, pid, shots, processes):
             wait_for(lambda: selected_to() > second, 5, "it to grow again")
         finally:
             xdotool("mouseup", "1")
-    run.check("a drag held below Memo1 keeps scrolling and selecting",
-              drag_held_below_memo1_scrolls_on)
 
-    def copy_from_memo(memo, expected):
-        click_at(*w.centre(memo))
+    def copy_from_memo(self, memo, expected):
+        click_at(*self.w.centre(memo))
         key("ctrl+a")
         key("ctrl+c")
         wait_for(lambda: clipboard() == expected, 5, "the clipboard to hold the memo's text")
-    run.check("copy Memo1 with Ctrl+A, Ctrl+C",
-              lambda: copy_from_memo(w.memo1, expected_memo1(100)))
-    run.check("copy Memo2 with Ctrl+A, Ctrl+C", lambda: copy_from_memo(w.memo2, line))
 
-    def typing_into_memo_changes_nothing():
-        click_at(*w.centre(w.memo1))
+    def typing_into_memo_changes_nothing(self):
+        click_at(*self.w.centre(self.w.memo1))
         type_text("abc")
         key("BackSpace")
-        equal(w.read(w.memo1), expected_memo1(100), "Memo1 after typing")
-    run.check("memos are read-only", typing_into_memo_changes_nothing)
+        equal(self.w.read(self.w.memo1), expected_memo1(100), "Memo1 after typing")
 
-    def bad_input(value, close_key):
-        nonlocal line
-        enter_and_click(w, value)
-        answer_dialog(w, "Please correct the data", close_key)
-        wait_for(lambda: w.label2.name == "1 Rational numbers found", 5, "Label2 for N = 0")
-        equal(w.read(w.memo1), "(0/1)   \n\n", "Memo1 for N = 0")
-        equal(w.read(w.memo2), line, "Memo2 unchanged")
-    run.check("letters give the message, closed by Escape", lambda: bad_input("abc", "Escape"))
-    run.check("an empty box gives the message, closed by Enter", lambda: bad_input("", "Return"))
+    def bad_input(self, value, close_key):
+        enter_and_click(self.w, value)
+        answer_dialog(self.w, "Please correct the data", close_key)
+        wait_for(lambda: self.w.label2.name == "1 Rational numbers found", 5, "Label2 for N = 0")
+        equal(self.w.read(self.w.memo1), "(0/1)   \n\n", "Memo1 for N = 0")
+        equal(self.w.read(self.w.memo2), self.line, "Memo2 unchanged")
 
-    def refused(value, close_key):
-        click_with(5)
-        before = (w.read(w.memo1), w.read(w.memo2), w.label2.name)
-        enter_and_click(w, value)
-        answer_dialog(w, "please, enter a number between 1 and 100", close_key)
-        equal((w.read(w.memo1), w.read(w.memo2), w.label2.name), before, "window after refusal")
-        wait_for(lambda: w.focused() == w.button1, 5, "the focus back on the button")
-    run.check("101 is refused and changes nothing, closed by Space; the focus comes back",
-              lambda: refused("101", "space"))
+    def refused(self, value, close_key):
+        self.click_with(5)
+        before = (self.w.read(self.w.memo1), self.w.read(self.w.memo2), self.w.label2.name)
+        enter_and_click(self.w, value)
+        answer_dialog(self.w, "please, enter a number between 1 and 100", close_key)
+        equal((self.w.read(self.w.memo1), self.w.read(self.w.memo2), self.w.label2.name), before, "window after refusal")
+        wait_for(lambda: self.w.focused() == self.w.button1, 5, "the focus back on the button")
 
-    def modal_on_the_accessibility_bus():
-        nonlocal line
-
+    def modal_on_the_accessibility_bus(self):
         def actions():
-            action = w.button1.queryAction()
+            action = self.w.button1.queryAction()
             return action, [action.getName(i) for i in range(action.nActions)]
         if "Press" not in actions()[1]:
             raise AssertionError("Button1 offers no Press: %r" % actions()[1])
-        enter_and_click(w, "abc")
-        wait_for(lambda: w.dialogs(), 10, "a message dialog")
+        enter_and_click(self.w, "abc")
+        wait_for(lambda: self.w.dialogs(), 10, "a message dialog")
         try:
-            for obj in (w.memo1, w.edit1, w.button1, w.memo2):
+            for obj in (self.w.memo1, self.w.edit1, self.w.button1, self.w.memo2):
                 state = obj.getState()
-                if state.contains(w.at.STATE_SENSITIVE) or state.contains(w.at.STATE_ENABLED):
+                if state.contains(self.w.at.STATE_SENSITIVE) or state.contains(self.w.at.STATE_ENABLED):
                     raise AssertionError("%s is still enabled behind the dialog" % obj.name)
             # A screen reader's Press on the button behind the dialog, if the
             # button still offers it.
@@ -567,32 +253,30 @@ def desktop_checks(run, w, pid, shots, processes):
             if "Press" in names:
                 action.doAction(names.index("Press"))
         finally:
-            answer_dialog(w, "Please correct the data", "Return")
-        wait_for(lambda: w.focused() == w.button1, 5, "the focus back on the button")
-        for obj in (w.memo1, w.edit1, w.button1, w.memo2):
-            if not obj.getState().contains(w.at.STATE_SENSITIVE):
+            answer_dialog(self.w, "Please correct the data", "Return")
+        wait_for(lambda: self.w.focused() == self.w.button1, 5, "the focus back on the button")
+        for obj in (self.w.memo1, self.w.edit1, self.w.button1, self.w.memo2):
+            if not obj.getState().contains(self.w.at.STATE_SENSITIVE):
                 raise AssertionError("%s stays disabled after the dialog" % obj.name)
         # Had the Press started a click of its own, its message would stand
         # in the way of this one, or its list would be in Memo2.
-        enter_and_click(w, "2")
-        wait_for(lambda: w.label2.name == "3 Rational numbers found", 10, "Label2 for N = 2")
-        line += expected_line(2)
-        equal(w.dialogs(), [], "dialogs")
-        equal(w.read(w.memo2), line, "Memo2 after a Press behind the dialog")
-    run.check("behind a dialog the window is disabled for screen readers, and Press does nothing",
-              modal_on_the_accessibility_bus)
+        enter_and_click(self.w, "2")
+        wait_for(lambda: self.w.label2.name == "3 Rational numbers found", 10, "Label2 for N = 2")
+        self.line += expected_line(2)
+        equal(self.w.dialogs(), [], "dialogs")
+        equal(self.w.read(self.w.memo2), self.line, "Memo2 after a Press behind the dialog")
 
-    def dialog_placement():
-        enter_and_click(w, "xyz")
+    def dialog_placement(self):
+        enter_and_click(self.w, "xyz")
         try:
-            dialog_checks()
+            self.dialog_checks()
         finally:
-            answer_dialog(w, "Please correct the data", "Return")
+            answer_dialog(self.w, "Please correct the data", "Return")
 
-    def dialog_checks():
-        dialog_id = wait_for(lambda: [i for i in xdotool("search", "--pid", pid, "--onlyvisible",
+    def dialog_checks(self):
+        dialog_id = wait_for(lambda: [i for i in xdotool("search", "--pid", self.pid, "--onlyvisible",
                                                          "--name", "^Ordanex$").split()
-                                      if i != window_id], 10, "the dialog's window")[0]
+                                      if i != self.window_id], 10, "the dialog's window")[0]
         x, y, width, height = window_geometry(dialog_id)
         centre = (x + width // 2, y + height // 2)
         if abs(centre[0] - SCREEN_W // 2) > 40 or abs(centre[1] - SCREEN_H // 2) > 40:
@@ -600,7 +284,7 @@ def desktop_checks(run, w, pid, shots, processes):
                                  (centre, (SCREEN_W // 2, SCREEN_H // 2)))
         transient = subprocess.run(["xprop", "-id", dialog_id, "WM_TRANSIENT_FOR"],
                                    capture_output=True, text=True).stdout
-        equal(int(transient.split("#")[-1].strip(), 16), int(window_id), "the dialog's owner")
+        equal(int(transient.split("#")[-1].strip(), 16), int(self.window_id), "the dialog's owner")
         # No minimise or maximise asked for (Motif hints: functions, then
         # decorations); openbox keeps offering minimise for any window...
         hints = subprocess.run(["xprop", "-id", dialog_id, "_MOTIF_WM_HINTS"],
@@ -616,60 +300,54 @@ def desktop_checks(run, w, pid, shots, processes):
         # ...but minimises a transient dialog only together with its window,
         # and brings both back together.
         xdotool("windowminimize", dialog_id)
-        wait_for(lambda: wm_state(dialog_id) == wm_state(window_id) == "Iconic", 5,
+        wait_for(lambda: wm_state(dialog_id) == wm_state(self.window_id) == "Iconic", 5,
                  "the dialog and its window to be minimised together")
-        xdotool("windowactivate", window_id)
-        wait_for(lambda: wm_state(dialog_id) == wm_state(window_id) == "Normal", 5,
+        xdotool("windowactivate", self.window_id)
+        wait_for(lambda: wm_state(dialog_id) == wm_state(self.window_id) == "Normal", 5,
                  "both to come back")
         order = stacking_order()
-        if int(dialog_id) in order and int(window_id) in order and \
-                order.index(int(dialog_id)) < order.index(int(window_id)):
+        if int(dialog_id) in order and int(self.window_id) in order and \
+                order.index(int(dialog_id)) < order.index(int(self.window_id)):
             raise AssertionError("the dialog is below the main window")
-        screenshot(shots, "dialog-1x.png")
-    run.check("dialog centred on the screen above its window, which it belongs to, "
-              "and not minimisable", dialog_placement)
+        screenshot(self.shots, "dialog-1x.png")
 
-    def tab_order():
-        click_at(*w.centre(w.memo1))
-        wait_for(lambda: w.focused() == w.memo1, 5, "Memo1 focused")
-        for expected in (w.edit1, w.button1, w.memo2, w.memo1):
+    def tab_order(self):
+        click_at(*self.w.centre(self.w.memo1))
+        wait_for(lambda: self.w.focused() == self.w.memo1, 5, "Memo1 focused")
+        for expected in (self.w.edit1, self.w.button1, self.w.memo2, self.w.memo1):
             key("Tab")
-            wait_for(lambda: w.focused() == expected, 5, "focus on " + expected.name)
+            wait_for(lambda: self.w.focused() == expected, 5, "focus on " + expected.name)
             # The memo alone reports its focus, not its inner parts as well.
-            inner = [d for d in descendants(expected) if d.getState().contains(w.at.STATE_FOCUSED)]
+            inner = [d for d in descendants(expected) if d.getState().contains(self.w.at.STATE_FOCUSED)]
             equal([d.getRoleName() for d in inner], [], "focused parts of " + expected.name)
-    run.check("Tab order Memo1, Edit1, Button1, Memo2", tab_order)
 
-    def keys_on_button():
-        nonlocal line
-        enter_and_click(w, "3")
-        wait_for(lambda: w.label2.name == "5 Rational numbers found", 5, "Label2 for N = 3")
-        line += expected_line(3)
-        click_at(*w.centre(w.edit1))
+    def keys_on_button(self):
+        enter_and_click(self.w, "3")
+        wait_for(lambda: self.w.label2.name == "5 Rational numbers found", 5, "Label2 for N = 3")
+        self.line += expected_line(3)
+        click_at(*self.w.centre(self.w.edit1))
         key("ctrl+a")
         type_text("2")
         key("Return")  # Enter in the input box presses nothing...
         key("Tab")
-        wait_for(lambda: w.focused() == w.button1, 5, "focus on the button")
+        wait_for(lambda: self.w.focused() == self.w.button1, 5, "focus on the button")
         key("Return")  # ...Enter on the button does, once
-        wait_for(lambda: w.label2.name == "3 Rational numbers found", 5, "Label2 after Enter")
-        line += expected_line(2)
+        wait_for(lambda: self.w.label2.name == "3 Rational numbers found", 5, "Label2 after Enter")
+        self.line += expected_line(2)
         # Had Enter in the box pressed the button, its list would be here too.
-        wait_for(lambda: w.read(w.memo2) == line, 5, "Memo2 with one list for N = 2")
+        wait_for(lambda: self.w.read(self.w.memo2) == self.line, 5, "Memo2 with one list for N = 2")
         key("space")
-        line += expected_line(2)
-        wait_for(lambda: w.read(w.memo2) == line, 5, "Memo2 after Space on the button")
-    run.check("Enter in Edit1 presses nothing; Enter and Space on the button do", keys_on_button)
+        self.line += expected_line(2)
+        wait_for(lambda: self.w.read(self.w.memo2) == self.line, 5, "Memo2 after Space on the button")
 
-    def text_events_carry_only_the_change():
-        nonlocal line
+    def text_events_carry_only_the_change(self):
         from gi.repository import GLib
         events = []
 
         def heard(event):
             events.append((event.type, event.source, event.detail1, event.any_data))
         kinds = ("object:text-changed:insert", "object:text-changed:delete")
-        w.at.Registry.registerEventListener(heard, *kinds)
+        self.w.at.Registry.registerEventListener(heard, *kinds)
 
         def pump(condition):
             def check():
@@ -678,49 +356,45 @@ def desktop_checks(run, w, pid, shots, processes):
                 return condition()
             return check
         try:
-            click_with(7)
-            before_a = len(line)
+            self.click_with(7)
+            before_a = len(self.line)
             del events[:]
             # Click A, then click B: B's insert into Memo2 comes after
             # anything click A told of Memo1.
-            click_with(7)
-            click_with(7)
-            memo2_inserts = lambda: [e for e in events if e[1] == w.memo2 and e[0].endswith("insert")]
+            self.click_with(7)
+            self.click_with(7)
+            memo2_inserts = lambda: [e for e in events if e[1] == self.w.memo2 and e[0].endswith("insert")]
             wait_for(pump(lambda: len(memo2_inserts()) >= 2), 10, "Memo2's two inserts")
             first, second = memo2_inserts()[:2]
             equal((first[2], first[3]), (before_a, expected_line(7)), "click A's insert into Memo2")
             equal(second[2], before_a + len(expected_line(7)), "click B's insert offset")
             until_b = events[:events.index(second)]
-            equal([e[0] for e in until_b if e[1] == w.memo1], [], "events for Memo1 showing the same rows")
-            equal([e[0] for e in until_b if e[1] == w.memo2 and not e[0].endswith("insert")], [],
+            equal([e[0] for e in until_b if e[1] == self.w.memo1], [], "events for Memo1 showing the same rows")
+            equal([e[0] for e in until_b if e[1] == self.w.memo2 and not e[0].endswith("insert")], [],
                   "anything but inserts for Memo2")
         finally:
-            w.at.Registry.deregisterEventListener(heard, *kinds)
-    run.check("screen readers hear only what changed: nothing for the same rows, the appended list",
-              text_events_carry_only_the_change)
+            self.w.at.Registry.deregisterEventListener(heard, *kinds)
 
-    def seven_for_the_docs():
-        enter_and_click(w, "7")
-        wait_for(lambda: w.label2.name == "19 Rational numbers found", 5, "Label2 for N = 7")
+    def seven_for_the_docs(self):
+        enter_and_click(self.w, "7")
+        wait_for(lambda: self.w.label2.name == "19 Rational numbers found", 5, "Label2 for N = 7")
         # A click into each memo drops the selections of the copy checks;
         # Ctrl+Home brings the start of the text back into view.
-        for memo in (w.memo2, w.memo1):
-            click_at(*w.centre(memo))
+        for memo in (self.w.memo2, self.w.memo1):
+            click_at(*self.w.centre(memo))
             key("ctrl+Home")
-        screenshot(shots, "screen-n7-1x.png")
-        screenshot(shots, "ordanex-n7.png", window_id)
-    run.check("window after N = 7", seven_for_the_docs)
+        screenshot(self.shots, "screen-n7-1x.png")
+        screenshot(self.shots, "ordanex-n7.png", self.window_id)
 
-    def resize_keeps_memo1_at_bottom():
-        xdotool("windowsize", "--sync", window_id, 800, 600)
-        x, y, width, height = wait_for(lambda: w.extents(w.form)[2:] == (800, 600)
-                                       and w.extents(w.form), 5, "the new size")
-        mx, my, mw, mh = wait_for(lambda: w.extents(w.memo1)[2] == 800 and w.extents(w.memo1),
+    def resize_keeps_memo1_at_bottom(self):
+        xdotool("windowsize", "--sync", self.window_id, 800, 600)
+        x, y, width, height = wait_for(lambda: self.w.extents(self.w.form)[2:] == (800, 600)
+                                       and self.w.extents(self.w.form), 5, "the new size")
+        mx, my, mw, mh = wait_for(lambda: self.w.extents(self.w.memo1)[2] == 800 and self.w.extents(self.w.memo1),
                                   5, "Memo1 to follow")
         equal((mx, my + mh, mw, mh), (x, y + height, 800, 269), "Memo1 after resize")
-        screenshot(shots, "resized-1x.png")
-        xdotool("windowsize", "--sync", window_id, CLIENT_W, CLIENT_H)
-    run.check("Memo1 stays on the bottom edge after a resize", resize_keeps_memo1_at_bottom)
+        screenshot(self.shots, "resized-1x.png")
+        xdotool("windowsize", "--sync", self.window_id, CLIENT_W, CLIENT_H)
 
 
 def scaled_checks(run, w, pid, shots):
@@ -775,17 +449,6 @@ def other_font_checks(run, w, pid, shots, scale):
     run.check("without Carlito, at scale %s, every caption fits its room" % scale, captions_fit)
 
 
-def run_program(processes, program, extra_env, body, log):
-    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
-    env.pop("QT_QPA_PLATFORMTHEME", None)
-    env.update(extra_env)
-    process = processes.start([program], env=env, log=log)
-    import pyatspi
-    w = Window(pyatspi, process, float(extra_env.get("QT_SCALE_FACTOR", 1)))
-    body(w, process.pid)
-    return process
-
-
 def main():
     if len(sys.argv) < 2:
         print(__doc__)
@@ -812,7 +475,7 @@ def main():
                  "the accessibility registry")
 
         process = run_program(processes, program, {},
-                              lambda w, pid: desktop_checks(run, w, pid, shots, processes), log)
+                              lambda w, pid: DesktopSteps(w, pid, shots, processes).run_all(run), log)
 
         def close_exits_zero():
             xdotool("windowactivate", "--sync", xwindow(process.pid, "Ordanex"))

@@ -22,13 +22,12 @@ one line per check and "N passed, N failed" at the end.
 
 import os
 import random
-import re
 import signal
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_desktop import (Processes, Run, equal, expected_line, expected_rows,  # noqa: E402
+from e2e_support import (Processes, Run, equal, expected_line, expected_rows,  # noqa: E402
                          start_desktop, wait_for)
 
 from raw_bus import (ATSPI, DEADLINE_MS, PROPERTIES, ROOT, SANITIZER,  # noqa: E402

@@ -24,7 +24,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_desktop import (Processes, Run, Window, equal, expected_count, expected_line,  # noqa: E402
+from e2e_support import (Processes, Run, Window, equal, expected_count, expected_line,  # noqa: E402
                          expected_rows, program_and_logs, start_window_manager, start_xvfb, wait_for,
                          xdotool)
 

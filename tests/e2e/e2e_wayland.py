@@ -23,7 +23,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_desktop import (CLIENT_H, CLIENT_W, Processes, Run, Window, descendants, equal,  # noqa: E402
+from e2e_support import (CLIENT_H, CLIENT_W, Processes, Run, Window, descendants, equal,  # noqa: E402
                          expected_count, expected_line, expected_memo1, program_and_logs,
                          wait_for)
 
