@@ -12,3 +12,4 @@ TEST_PACKAGES=(libgtest-dev libbenchmark-dev
     orca speech-dispatcher speech-dispatcher-espeak-ng fonts-dejavu-core weston libxcb1-dev
     qt6-translations-l10n)
 FUZZ_PACKAGES=(clang libclang-rt-dev)
+AUTOPKGTEST_PACKAGES=(autopkgtest)
