@@ -452,16 +452,23 @@ void TEdit::keyPressEvent(QKeyEvent* event)
             Edit([&] { return text_.Delete(view_.StepFrom(text_.Caret(), true, QTextLayout::SkipCharacters)); }, true);
         break;
     case EditKey::DeleteWordBefore:
-        if (!readOnly_) {
+    case EditKey::DeleteWordAfter:
+        if (readOnly_)
+            break;
+        if (text_.HasSelection() && WordDeletesTakeSelectionsAlone()) {
+            Edit([&] { return text_.RemoveSelection(); }, true);
+        } else if (does == EditKey::DeleteWordBefore) {
             MoveCaret(view_.StepFrom(caret, false, QTextLayout::SkipWords), true);
             if (text_.HasSelection())
                 Edit([&] { return text_.RemoveSelection(); }, true);
+        } else {
+            MoveCaret(view_.StepFrom(caret, true, QTextLayout::SkipWords), true);
+            Edit([&] { return text_.Delete(view_.StepFrom(text_.Caret(), true, QTextLayout::SkipCharacters)); }, true);
         }
         break;
-    case EditKey::DeleteWordAfter:
     case EditKey::DeleteWithWordBefore:
         if (!readOnly_) {
-            MoveCaret(view_.StepFrom(caret, does == EditKey::DeleteWordAfter, QTextLayout::SkipWords), true);
+            MoveCaret(view_.StepFrom(caret, false, QTextLayout::SkipWords), true);
             Edit([&] { return text_.Delete(view_.StepFrom(text_.Caret(), true, QTextLayout::SkipCharacters)); }, true);
         }
         break;

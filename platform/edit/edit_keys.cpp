@@ -3,6 +3,8 @@
 
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLibraryInfo>
+#include <QVersionNumber>
 
 namespace platform {
 namespace {
@@ -99,6 +101,12 @@ bool ArrowsEndSelections()
     // Only the Windows scheme binds Alt+Enter to full screen.
     const QList<QKeySequence> fullScreen = QKeySequence::keyBindings(QKeySequence::FullScreen);
     return !fullScreen.contains(QKeySequence(Qt::ALT | Qt::Key_Enter));
+}
+
+bool WordDeletesTakeSelectionsAlone()
+{
+    static const bool alone = QLibraryInfo::version() >= QVersionNumber(6, 7, 0);
+    return alone;
 }
 
 } // namespace platform

@@ -59,4 +59,13 @@ EditKey EditKeyFor(const QKeyEvent* event);
 // scheme, as the desktop's key bindings tell.
 bool ArrowsEndSelections();
 
+// Whether Ctrl+Backspace and Ctrl+Delete with a selection delete just the
+// selection. Older Qt grows the selection from the caret to the word's
+// boundary first, which drops what lies past the caret or takes a word
+// more; a fix of early 2024 made them delete what is selected, first
+// released with 6.7. Asked of the Qt the program runs with, since a line
+// edit beside the box does what that one does (6.4 of Debian 12 and 6.8 of
+// Debian 13 are the two the tests meet).
+bool WordDeletesTakeSelectionsAlone();
+
 } // namespace platform

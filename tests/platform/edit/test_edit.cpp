@@ -142,6 +142,12 @@ private slots:
                                                      K(ctrl | shift, Qt::Key_Left)};
         QTest::newRow("delete words") << "12 34 56" << 4
                                       << QList<K>{K(ctrl, Qt::Key_Backspace), K(ctrl, Qt::Key_Delete)};
+        // (Which of them takes more than the selection is the Qt's own.)
+        QTest::newRow("delete a word before a selection") << "12345 678 90" << 12
+                                                          << QList<K>{K(shift, Qt::Key_Left), K(shift, Qt::Key_Left),
+                                                                      K(ctrl, Qt::Key_Backspace)};
+        QTest::newRow("delete a word after a selection") << "12345 678 90" << 7
+                                                         << QList<K>{K(shift, Qt::Key_Left), K(ctrl, Qt::Key_Delete)};
         QTest::newRow("select to the ends") << "100" << 1 << QList<K>{K(shift, Qt::Key_End), K(shift, Qt::Key_Home)};
         QTest::newRow("an arrow ends a selection at its side") << "12345" << 1
                                                                << QList<K>{K(shift, Qt::Key_Right), K(shift, Qt::Key_Right),
