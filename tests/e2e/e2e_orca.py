@@ -568,12 +568,18 @@ def orca_checks(run, w, speech, program):
         left, right = in_view(w.memo2)
         if not left <= lines[-1][1] <= right:
             raise AssertionError("the view shows %d-%d while say all reads at %d" % (left, right, lines[-1][1]))
-        # The next key is answered at once, and say all speaks no more.
-        review("Right", "", "the key after say all")
-        now = len(speech.said_all())
+        # The next key stops it, and say all speaks no more. (Control, which
+        # moves no caret: Orca drops the caret moves it hears before its
+        # speech server has answered the stop, so a Right pressed to stop
+        # it may go unspoken.)
+        speech.set_mark()
+        press("Control_L")
+        wait_for(lambda: "Switching active mode from say-all to focus-tracking" in speech.logged_since_mark(),
+                 REVIEW_BUILT + 10, "Orca to stop say all")
+        review("Right", "", "the first key after say all")
         review("Left", "", "one more key")
-        if len(speech.said_all()) > now + 1:
-            raise AssertionError("say all went on after the key: %r" % speech.said_all()[now:])
+        if speech.said_all():
+            raise AssertionError("say all went on after it stopped: %r" % speech.said_all())
     run.check("Orca's say all from the middle of Memo2 starts within %.0f s and stops on a key"
               % REVIEW_SPOKEN, say_all_from_the_middle)
 

@@ -132,9 +132,9 @@ def start_window_manager(processes):
 
 def start_xvfb(processes):
     read_end, write_end = os.pipe()
-    xvfb = processes.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                            "%dx%dx24" % (SCREEN_W, SCREEN_H), "-nolisten", "tcp", "-dpi", "96"],
-                           pass_fds=(write_end,))
+    processes.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                    "%dx%dx24" % (SCREEN_W, SCREEN_H), "-nolisten", "tcp", "-dpi", "96"],
+                   pass_fds=(write_end,))
     os.close(write_end)
     with os.fdopen(read_end) as pipe:
         display = pipe.readline().strip()
