@@ -4,7 +4,8 @@
 # tests left out: CI runs them apart), installs it with apt, as a user would, starts the program from its menu entry's Exec line on an X
 # display of its own, waits for the window, closes it and removes the package
 # again. An Ordanex that was installed before is left alone: the check is
-# skipped. Needs root (or sudo); CI runs it.
+# skipped. Needs root (or sudo); CI runs it on the package it built already.
+# Usage: scripts/check-install.sh [DIR_WITH_THE_DEB]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sudo=()
@@ -16,9 +17,13 @@ if dpkg-query -W -f='${Status}' ordanex 2>/dev/null | grep -q 'install ok instal
 fi
 
 out=$(mktemp -d)
-DEB_BUILD_OPTIONS=nocheck bash scripts/package.sh "$out" -b -us -uc >"$out/build.log" 2>&1 || {
-    tail -n 40 "$out/build.log"; exit 1; }
-deb=$(ls "$out"/ordanex_*_amd64.deb)
+if [ $# -ge 1 ]; then
+    deb=$(ls "$(cd "$1" && pwd)"/ordanex_*_amd64.deb)
+else
+    DEB_BUILD_OPTIONS=nocheck bash scripts/package.sh "$out" -b -us -uc >"$out/build.log" 2>&1 || {
+        tail -n 40 "$out/build.log"; exit 1; }
+    deb=$(ls "$out"/ordanex_*_amd64.deb)
+fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get install -y -q "$deb"
 
