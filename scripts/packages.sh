@@ -13,3 +13,6 @@ TEST_PACKAGES=(libgtest-dev libbenchmark-dev
     qt6-translations-l10n)
 FUZZ_PACKAGES=(clang libclang-rt-dev)
 AUTOPKGTEST_PACKAGES=(autopkgtest)
+# Clean chroots of other releases and architectures, and a cross build.
+CHROOT_PACKAGES=(mmdebstrap arch-test)
+CROSS_PACKAGES=(qemu-user-static googletest file)
