@@ -25,8 +25,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_support import (Processes, Run, Window, equal, expected_count, expected_line,  # noqa: E402
-                         expected_rows, program_and_logs, start_window_manager, start_xvfb, wait_for,
-                         xdotool)
+                         expected_rows, program_and_logs, start_accessibility_bus, start_window_manager,
+                         start_xvfb, wait_for, xdotool)
 
 # How long the magnitude line grows before the focus goes round (to the last
 # list of N = 100 that fits its 16 MiB, unless ORDANEX_ORCA_LONG_LINE says
@@ -74,15 +74,6 @@ def since(start, when):
 
 
 # --- The desktop, the speech server and the screen reader ----------------------
-
-def wait_for_bus_name(name):
-    def owned():
-        out = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-                              "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
-                              "string:" + name], capture_output=True, text=True).stdout
-        return "boolean true" in out
-    wait_for(owned, 10, "the bus name " + name)
-
 
 def start_speech_dispatcher(processes, home, runtime):
     """A speech-dispatcher of the test's own whose sound goes to ALSA's null
@@ -629,8 +620,7 @@ def main():
         os.environ.pop("QT_QPA_PLATFORMTHEME", None)
         os.environ["DISPLAY"] = start_xvfb(processes)
         start_window_manager(processes)
-        processes.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
-        wait_for_bus_name("org.a11y.Bus")
+        start_accessibility_bus(processes)
         import pyatspi
         wait_for(lambda: pyatspi.Registry.getDesktop(0) is not None, 10,
                  "the accessibility registry")

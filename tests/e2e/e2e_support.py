@@ -117,7 +117,25 @@ def start_desktop(processes):
     DISPLAY is set to it."""
     os.environ["DISPLAY"] = start_xvfb(processes)
     start_window_manager(processes)
+    start_accessibility_bus(processes)
+
+
+def start_accessibility_bus(processes):
+    """The session's accessibility bus, waited for until its launcher owns
+    the bus name: a client that asks for the bus sooner has D-Bus start a
+    second launcher, and the two race; the loser can leave pyatspi or the
+    program with no bus, or with one that goes away."""
     processes.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+    wait_for_bus_name("org.a11y.Bus")
+
+
+def wait_for_bus_name(name):
+    def owned():
+        out = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                              "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                              "string:" + name], capture_output=True, text=True).stdout
+        return "boolean true" in out
+    wait_for(owned, 10, "the bus name " + name)
 
 
 def start_window_manager(processes):

@@ -25,7 +25,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_support import (CLIENT_H, CLIENT_W, Processes, Run, Window, descendants, equal,  # noqa: E402
                          expected_count, expected_line, expected_memo1, program_and_logs,
-                         wait_for)
+                         start_accessibility_bus, wait_for)
 
 
 def start_weston(processes, runtime, logs):
@@ -126,10 +126,14 @@ def main():
     run = Run()
     runtime = tempfile.mkdtemp(prefix="ordanex-wayland-")
     os.chmod(runtime, 0o700)
+    # The accessibility bus's socket goes there too: without a display to
+    # tell them apart, every launcher of the user's puts its socket at the
+    # same place in ~/.cache, and runs side by side take each other's.
+    os.environ["XDG_RUNTIME_DIR"] = runtime
     protocol_log = os.path.join(logs, "program.log")
     try:
         socket = start_weston(processes, runtime, logs)
-        processes.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+        start_accessibility_bus(processes)
         import pyatspi
         wait_for(lambda: pyatspi.Registry.getDesktop(0) is not None, 10,
                  "the accessibility registry")
