@@ -32,7 +32,6 @@ def start_weston(processes, runtime, logs):
     socket = "wayland-ordanex"
     processes.start(["weston", "--backend=headless-backend.so", "--socket=" + socket,
                      "--idle-time=0", "--width=1280", "--height=1024", "--no-config"],
-                    env=dict(os.environ, XDG_RUNTIME_DIR=runtime),
                     log=os.path.join(logs, "weston.log"))
     wait_for(lambda: os.path.exists(os.path.join(runtime, socket)), 10, "Weston's socket")
     return socket
@@ -126,9 +125,10 @@ def main():
     run = Run()
     runtime = tempfile.mkdtemp(prefix="ordanex-wayland-")
     os.chmod(runtime, 0o700)
-    # The accessibility bus's socket goes there too: without a display to
-    # tell them apart, every launcher of the user's puts its socket at the
-    # same place in ~/.cache, and runs side by side take each other's.
+    # Weston's socket goes there, and the accessibility bus's too: without
+    # a display to tell them apart, every launcher of the user's puts its
+    # socket at the same place in ~/.cache, and runs side by side take each
+    # other's.
     os.environ["XDG_RUNTIME_DIR"] = runtime
     protocol_log = os.path.join(logs, "program.log")
     try:
@@ -139,7 +139,7 @@ def main():
                  "the accessibility registry")
         # No X display at all: the program can only be a Wayland client.
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "QT_QPA_PLATFORMTHEME")}
-        env.update(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY=socket, QT_QPA_PLATFORM="wayland",
+        env.update(WAYLAND_DISPLAY=socket, QT_QPA_PLATFORM="wayland",
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", WAYLAND_DEBUG="client")
         open(protocol_log, "w").close()
         process = processes.start([program], env=env, log=protocol_log)
