@@ -114,6 +114,14 @@ def other_orcas():
     return out.split()
 
 
+def name_of(pid):
+    try:
+        with open("/proc/%d/comm" % pid) as comm:
+            return comm.read().strip()
+    except OSError:
+        return "(gone)"
+
+
 def children_of(pid):
     out = subprocess.run(["pgrep", "-P", str(pid)], capture_output=True, text=True).stdout
     return [int(p) for p in out.split()]
@@ -127,6 +135,8 @@ class Speech:
         self.log = log
         self.mark = 0
         self.log_mark = 0
+        # The processes whose state a timeout reports, by name.
+        self.watched = {}
         self._reset()
 
     def _reset(self):
@@ -217,30 +227,53 @@ class Speech:
         try:
             return wait_for(heard, timeout, "Orca to say %r" % (wanted,))
         except AssertionError as error:
-            raise AssertionError("%s; it said %r" % (error, self.since_mark()[-12:]))
+            raise AssertionError("%s; it said %r\n%s" % (error, self.since_mark()[-12:], self.state()))
+
+    def state(self):
+        """For a failure: which of the watched processes still run, and the
+        last of what Orca logged since the mark (its events, keys and
+        speech), to tell a busy or stopped Orca from one that heard
+        something else."""
+        lines = ["      %s: %s" % (name, "running" if p.poll() is None else "exited with %s" % p.returncode)
+                 for name, p in self.watched.items()]
+        if "speech-dispatcher" in self.watched:
+            modules = children_of(self.watched["speech-dispatcher"].pid)
+            lines.append("      speech-dispatcher's modules: %s" % (", ".join(
+                "%d %s" % (pid, name_of(pid)) for pid in modules) or "none"))
+        logged = [line[:160] for line in self.logged_since_mark().splitlines()
+                  if re.match(r"\d+:\d+:[\d.]+ - |KEYBOARD_EVENT|\s+(type|modifiers|event_string)=|vvvvv|\^\^\^\^\^",
+                              line) and not re.search(r" - (BRAILLE|\s+VISIBLE)", line)]
+        return "\n".join(lines + ["      Orca's log since the mark, its last %d lines:" % len(logged[-40:])]
+                         + ["        " + line for line in logged[-40:]])
 
 
 # --- Keys as a person presses them ---------------------------------------------
 
-def press(keys):
+def press(keys, held_until=None):
     """A key or a chord such as ctrl+Home: modifiers are held a moment before
-    and after, as a person does, or Orca takes Ctrl+Home for Home."""
+    and after, as a person does, or until held_until() has returned, when it
+    is given. Orca 43 takes the modifiers of a caret move from the last key
+    event it heard, the modifier's release among them: a caret move it gets
+    to after the release of Control is one of Home, not of Ctrl+Home."""
     *modifiers, key = keys.split("+")
     for modifier in modifiers:
         xdotool("keydown", modifier)
-    if modifiers:
-        time.sleep(0.08)
-    xdotool("key", key)
-    if modifiers:
-        time.sleep(0.08)
-    for modifier in reversed(modifiers):
-        xdotool("keyup", modifier)
+    try:
+        if modifiers:
+            time.sleep(0.08)
+        xdotool("key", key)
+        if modifiers:
+            time.sleep(0.08)
+        return held_until() if held_until else None
+    finally:
+        for modifier in reversed(modifiers):
+            xdotool("keyup", modifier)
 
 
 def say_after(speech, keys, *wanted, timeout=10.0):
+    """What Orca says after keys, with the chord held until it has."""
     speech.set_mark()
-    press(keys)
-    return speech.wait_for(wanted, timeout)
+    return press(keys, held_until=lambda: speech.wait_for(wanted, timeout))
 
 
 # --- The checks ------------------------------------------------------------------
@@ -625,11 +658,13 @@ def main():
         wait_for(lambda: pyatspi.Registry.getDesktop(0) is not None, 10,
                  "the accessibility registry")
         speechd = start_speech_dispatcher(processes, home, runtime)
-        processes.start(["/usr/bin/python3", "-c", ORCA_LAUNCHER, orca_log],
-                        log=os.path.join(logs, "orca.out"))
+        speech.watched["Orca"] = processes.start(["/usr/bin/python3", "-c", ORCA_LAUNCHER, orca_log],
+                                                 log=os.path.join(logs, "orca.out"))
+        speech.watched["speech-dispatcher"] = speechd
         speech.wait_for(["Screen reader on"], 30)
 
         process = processes.start([program], log=os.path.join(logs, "program.log"))
+        speech.watched["the program"] = process
         w = Window(pyatspi, process, 1.0)
         orca_checks(run, w, speech, program)
         equal(process.poll(), None, "the program still running")
