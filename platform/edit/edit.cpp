@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -51,7 +52,7 @@ TEdit::TEdit(const QString& text, QWidget* parent)
     setAttribute(Qt::WA_MacShowFocusRect);
     setAcceptDrops(true);
     view_.SetFont(font());
-    view_.SetDirection(layoutDirection());
+    view_.SetDirection(TextLayoutDirection());
 }
 
 TEdit::~TEdit() = default;
@@ -263,10 +264,17 @@ QRect TEdit::LineRect() const
 
 int TEdit::Room() const { return TextArea().width() - 2 * HorizontalMargin; }
 
+Qt::LayoutDirection TEdit::TextLayoutDirection() const
+{
+    if (text_.Length() == 0)
+        return QGuiApplication::inputMethod()->inputDirection();
+    return text_.RightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
 void TEdit::Relayout()
 {
     view_.SetFont(font());
-    view_.SetDirection(layoutDirection());
+    view_.SetDirection(TextLayoutDirection());
     view_.Relayout();
     update();
     updateMicroFocus();
@@ -400,6 +408,7 @@ void TEdit::keyPressEvent(QKeyEvent* event)
     const EditKey does = EditKeyFor(event);
     const int caret = text_.Caret();
     const bool ends = ArrowsEndSelections() && text_.HasSelection();
+    const bool onward = TextLayoutDirection() == Qt::LeftToRight;
     switch (does) {
     case EditKey::None:
         // Enter, Escape and the rest are the window's.
@@ -437,16 +446,20 @@ void TEdit::keyPressEvent(QKeyEvent* event)
     case EditKey::End: MoveCaret(text_.Length(), false); break;
     case EditKey::SelectToHome: MoveCaret(0, true); break;
     case EditKey::SelectToEnd: MoveCaret(text_.Length(), true); break;
-    case EditKey::NextCharacter: MoveCaret(ends ? text_.SelectionEnd() : view_.StepFrom(caret, true, QTextLayout::SkipCharacters), false); break;
+    // The arrows step on through the text where it runs left to right and
+    // back through it where it runs right to left, as a line edit's do; an
+    // arrow that ends a selection goes to the selection's end or start
+    // either way.
+    case EditKey::NextCharacter: MoveCaret(ends ? text_.SelectionEnd() : view_.StepFrom(caret, onward, QTextLayout::SkipCharacters), false); break;
     case EditKey::PreviousCharacter:
-        MoveCaret(ends ? text_.SelectionStart() : view_.StepFrom(caret, false, QTextLayout::SkipCharacters), false);
+        MoveCaret(ends ? text_.SelectionStart() : view_.StepFrom(caret, !onward, QTextLayout::SkipCharacters), false);
         break;
-    case EditKey::SelectNextCharacter: MoveCaret(view_.StepFrom(caret, true, QTextLayout::SkipCharacters), true); break;
-    case EditKey::SelectPreviousCharacter: MoveCaret(view_.StepFrom(caret, false, QTextLayout::SkipCharacters), true); break;
-    case EditKey::NextWord: MoveCaret(view_.StepFrom(caret, true, QTextLayout::SkipWords), false); break;
-    case EditKey::PreviousWord: MoveCaret(view_.StepFrom(caret, false, QTextLayout::SkipWords), false); break;
-    case EditKey::SelectNextWord: MoveCaret(view_.StepFrom(caret, true, QTextLayout::SkipWords), true); break;
-    case EditKey::SelectPreviousWord: MoveCaret(view_.StepFrom(caret, false, QTextLayout::SkipWords), true); break;
+    case EditKey::SelectNextCharacter: MoveCaret(view_.StepFrom(caret, onward, QTextLayout::SkipCharacters), true); break;
+    case EditKey::SelectPreviousCharacter: MoveCaret(view_.StepFrom(caret, !onward, QTextLayout::SkipCharacters), true); break;
+    case EditKey::NextWord: MoveCaret(view_.StepFrom(caret, onward, QTextLayout::SkipWords), false); break;
+    case EditKey::PreviousWord: MoveCaret(view_.StepFrom(caret, !onward, QTextLayout::SkipWords), false); break;
+    case EditKey::SelectNextWord: MoveCaret(view_.StepFrom(caret, onward, QTextLayout::SkipWords), true); break;
+    case EditKey::SelectPreviousWord: MoveCaret(view_.StepFrom(caret, !onward, QTextLayout::SkipWords), true); break;
     case EditKey::Delete:
         if (!readOnly_)
             Edit([&] { return text_.Delete(view_.StepFrom(text_.Caret(), true, QTextLayout::SkipCharacters)); }, true);

@@ -137,6 +137,10 @@ private:
     // The view laid out afresh in the box's font and direction, the caret
     // kept shown, and the box repainted.
     void Relayout();
+    // The way the text runs, as a line edit takes it whatever the widget's
+    // own direction: that of its first strong character, or the input
+    // method's while it is empty.
+    Qt::LayoutDirection TextLayoutDirection() const;
 
     // One change of the text, made by step on the model (which returns what
     // changed), or one move of the caret or the selection: the view, the

@@ -91,6 +91,7 @@ void EditText::SetMaxLength(int maxLength)
     maxLength_ = std::max(0, maxLength);
     if (Length() > maxLength_) {
         text_.truncate(maxLength_);
+        direction_.Reset(text_);
         history_.clear();
         done_ = 0;
         separate_ = true;
@@ -105,6 +106,7 @@ EditChange EditText::SetText(const QString& text)
 {
     EditChange change{0, text_, text.left(maxLength_)};
     text_ = change.inserted;
+    direction_.Reset(text_);
     caret_ = anchor_ = Length();
     history_.clear();
     done_ = 0;
@@ -191,10 +193,12 @@ void EditText::Put(int at, int length, const QString& text)
     // The whole text replaced (all selected and typed over, say, or that
     // undone) takes the new text as it is, rather than copying a long text
     // only to drop it.
+    direction_.Replacing(text_, at, length);
     if (at == 0 && length == Length())
         text_ = text;
     else
         text_.replace(at, length, text);
+    direction_.Replaced(text_, at, static_cast<int>(text.size()));
 }
 
 EditChange EditText::Apply(int start, int end, const QString& text, Kind kind)

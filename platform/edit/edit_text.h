@@ -7,6 +7,8 @@
 // more to edit than a short one.
 #pragma once
 
+#include "platform/edit/edit_direction.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -41,6 +43,11 @@ public:
     int SelectionEnd() const { return std::max(caret_, anchor_); }
     QString SelectedText() const;
     bool AllSelected() const { return SelectionStart() == 0 && SelectionEnd() == Length() && Length() > 0; }
+
+    // Which way the text runs, and whether it needs the bidirectional
+    // algorithm (TextDirection's).
+    bool RightToLeft() const { return direction_.RightToLeft(text_); }
+    bool NeedsBidi() const { return direction_.NeedsBidi(); }
 
     // The whole text replaced, as the program does it: the caret at the end,
     // nothing selected, the undo history forgotten. Cut to the limit.
@@ -133,6 +140,7 @@ private:
     int Clamped(int offset) const { return std::clamp(offset, 0, Length()); }
 
     QString text_;
+    TextDirection direction_;
     int caret_ = 0;
     int anchor_ = 0;
     int maxLength_ = 32767;

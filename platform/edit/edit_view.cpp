@@ -109,8 +109,9 @@ const EditView::Shown& EditView::InView() const
     shown->start = first_;
     const int length = text_.Length();
     const int caret = text_.Caret();
+    const bool whole = LaidOutWhole();
     for (int stretch = FirstStretch;; stretch *= 2) {
-        shown->end = std::min(length, first_ + std::min(stretch, StretchCap));
+        shown->end = whole ? length : std::min(length, first_ + std::min(stretch, StretchCap));
         // A pair of surrogates stays whole.
         if (shown->end < length && text_.Text().at(shown->end).isLowSurrogate())
             ++shown->end;
@@ -132,7 +133,7 @@ const EditView::Shown& EditView::InView() const
         }
         shown->layout = LayOutString(laidOut, formats);
         // Past the right edge by a room more, for a drag held beyond it.
-        if (shown->end == length || (shown->Width() > scroll_ + 2 * room && shown->end >= caret) ||
+        if (whole || shown->end == length || (shown->Width() > scroll_ + 2 * room && shown->end >= caret) ||
             stretch >= StretchCap)
             break;
     }
@@ -149,9 +150,11 @@ int EditView::CaretInLayout() const
     return at;
 }
 
+bool EditView::LaidOutWhole() const { return text_.NeedsBidi() && text_.Length() <= StretchCap; }
+
 int EditView::StretchBefore(int at) const
 {
-    return at <= FarCaret ? 0 : text_.NextCharacter(EditText::StretchStart(text_.Text(), at - Lead));
+    return at <= FarCaret || LaidOutWhole() ? 0 : text_.NextCharacter(EditText::StretchStart(text_.Text(), at - Lead));
 }
 
 void EditView::StartStretchAt(int first)
@@ -165,7 +168,16 @@ void EditView::StartStretchAt(int first)
 void EditView::KeepCaretShown()
 {
     const int caret = text_.Caret();
-    if (caret - first_ > FarCaret || caret < first_) {
+    if (LaidOutWhole()) {
+        // A text laid out in stretches until now keeps its view where it
+        // was, measured in the whole line.
+        if (first_ > 0) {
+            const int before = first_;
+            StartStretchAt(0);
+            const Shown& whole = InView();
+            scroll_ += static_cast<int>(std::lround(whole.layout->lineAt(0).cursorToX(whole.ToLayout(before))));
+        }
+    } else if (caret - first_ > FarCaret || caret < first_) {
         scrollFrom_ = caret < first_ ? ScrollFrom::Left : ScrollFrom::Right;
         StartStretchAt(StretchBefore(caret));
         scroll_ = 0;
@@ -201,17 +213,28 @@ void EditView::Scroll()
         const bool reachesEnd = shown.end == text_.Length();
         const int widthUsed = reachesEnd ? static_cast<int>(std::lround(shown.Width())) + 1
                                          : std::numeric_limits<int>::max() / 2;
-        int scroll = back ? cix : scroll_;
-        if (first_ == 0 && widthUsed <= room)
-            scroll = 0;
-        else if (cix - scroll >= room)
-            scroll = cix - room + 1;
-        else if (cix - scroll < 0 && scroll < widthUsed)
-            scroll = cix;
-        else if (widthUsed - scroll < room)
-            scroll = widthUsed - room + 1;
-        else
-            scroll = std::max(0, scroll);
+        const auto rule = [&](int scroll) {
+            // (Text that fits stands at the edge it starts from: the right
+            // one for a text that runs right to left.)
+            if (first_ == 0 && widthUsed <= room)
+                return direction_ == Qt::RightToLeft ? widthUsed - room + 1 : 0;
+            if (cix - scroll >= room)
+                return cix - room + 1;
+            if (cix - scroll < 0 && scroll < widthUsed)
+                return cix;
+            if (widthUsed - scroll < room)
+                return widthUsed - room + 1;
+            return std::max(0, scroll);
+        };
+        // A line edit goes by its rule at every paint, and the rule may take
+        // more than one to settle: a text right to left that has just grown
+        // past the room is scrolled from its place at the right edge (a
+        // scroll below nothing) to bring the caret in, and at the next paint
+        // on to no scroll below nothing; a line edit shows the first until it
+        // paints again. The box shows where it settles.
+        int scroll = rule(back ? cix : scroll_);
+        for (int settling = 0; settling < 3 && rule(scroll) != scroll; ++settling)
+            scroll = rule(scroll);
         // Room left empty before the stretch, with text before it: the
         // stretch starts earlier, the view stays where it is, and the rule
         // goes again.

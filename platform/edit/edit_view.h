@@ -46,7 +46,9 @@ public:
     EditView(const EditText& text, std::function<int()> room);
     ~EditView();
 
-    // What the text is laid out in. A change drops what is laid out.
+    // What the text is laid out in: its font, and the direction it runs
+    // in, which decides the edge a text that fits stands at. A change drops
+    // what is laid out.
     void SetFont(const QFont& font);
     void SetDirection(Qt::LayoutDirection direction);
     // The input method's unfinished text at the caret, with its own caret
@@ -96,6 +98,11 @@ public:
     int StepFrom(int pos, bool forward, QTextLayout::CursorMode mode) const;
 
 private:
+    // Text the bidirectional algorithm reorders is laid out whole, as a
+    // line edit lays it out, unless it is longer than any stretch: a cut
+    // through a run of the other direction would show that run's other
+    // end. Beyond that length it goes in stretches as any text does.
+    bool LaidOutWhole() const;
     // A stretch of the text laid out on its own, as the box would show it.
     std::unique_ptr<QTextLayout> LayOut(int start, int end) const;
     std::unique_ptr<QTextLayout> LayOutString(const QString& shown,

@@ -93,6 +93,15 @@ private slots:
         QTest::newRow("read-only, focused") << "42" << wide << 1 << 0 << true << "read-only";
         QTest::newRow("letters and blanks") << " 7 x" << wide << 2 << 0 << true << "";
         QTest::newRow("accents and a pair") << QStringLiteral("e\u0301\U0001F44D5") << wide << 0 << 0 << false << "";
+        // Text that runs right to left stands at the right edge, mixed text
+        // in the order of the direction its first letter gives.
+        const QString hebrew = QStringLiteral("\u05e9\u05dc\u05d5\u05dd");
+        QTest::newRow("right to left") << hebrew << form << 4 << 0 << true << "";
+        QTest::newRow("right to left, part selected") << hebrew << wide << 1 << 2 << true << "";
+        QTest::newRow("mixed, right to left first") << QStringLiteral("12 %1 34").arg(hebrew) << wide << 0 << 0 << true << "";
+        QTest::newRow("mixed, left to right first") << QStringLiteral("ab %1 34 cd").arg(hebrew) << wide << 5 << 3 << true << "";
+        QTest::newRow("right to left, wider than the box")
+            << QStringLiteral("\u0633\u0644\u0627\u0645 \u0639\u0644\u064a\u0643\u0645 ").repeated(8) << wide << 0 << 0 << true << "";
     }
 
     void looksAsALineEditDoes()
@@ -162,6 +171,27 @@ private slots:
         QTest::newRow("undo and redo") << "5" << 0
                                        << QList<K>{K(Qt::Key_7), K(ctrl, Qt::Key_Z), K(ctrl | shift, Qt::Key_Z)};
         QTest::newRow("enter and escape change nothing") << "5" << 1 << QList<K>{K(Qt::Key_Return), K(Qt::Key_Escape)};
+        // Right to left, the arrows step back through the text and the words
+        // likewise; Home and End go to its start and end.
+        const QString hebrew = QStringLiteral("\u05e9\u05dc\u05d5\u05dd");
+        QTest::newRow("right to left: Home, Right, Backspace") << hebrew << 4
+                                                                << QList<K>{K(Qt::Key_Home), K(Qt::Key_Right), K(Qt::Key_Backspace)};
+        QTest::newRow("right to left: Left and selections") << hebrew << 0
+                                                             << QList<K>{K(Qt::Key_Left), K(shift, Qt::Key_Left), K(shift, Qt::Key_Left),
+                                                                         K(Qt::Key_Right), K(shift, Qt::Key_Right)};
+        QTest::newRow("mixed, right to left first: words") << QStringLiteral("12 %1 34").arg(hebrew) << 10
+                                                           << QList<K>{K(ctrl, Qt::Key_Right), K(ctrl | shift, Qt::Key_Right),
+                                                                       K(ctrl, Qt::Key_Left), K(Qt::Key_Right)};
+        QTest::newRow("mixed, left to right first") << QStringLiteral("ab %1 cd").arg(hebrew) << 0
+                                                    << QList<K>{K(ctrl, Qt::Key_Right), K(Qt::Key_Right), K(Qt::Key_Right),
+                                                                K(shift, Qt::Key_End), K(Qt::Key_Left)};
+        // Typed into a text right to left that then no longer fits, and
+        // its tab grown by more than what was typed: the view as a line
+        // edit's settles after its next paint.
+        for (int letters = 6; letters <= 12; ++letters)
+            QTest::addRow("right to left, a tab grown past the room, %d letters", letters)
+                << QStringLiteral("\u05d0%1\tbbbbbbb").arg(QString(letters, QChar(0x05dc))) << 1
+                << QList<K>{K(Qt::Key_1), K(Qt::Key_2), K(Qt::Key_3)};
         QTest::newRow("cut and paste") << "123" << 0
                                        << QList<K>{K(shift, Qt::Key_Right), K(ctrl, Qt::Key_X), K(Qt::Key_End),
                                                    K(ctrl, Qt::Key_V)};
@@ -180,6 +210,9 @@ private slots:
             widget->setProperty("cursorPosition", caret);
             for (const QKeyCombination key : keys)
                 QTest::keyClick(widget, key.key(), key.keyboardModifiers());
+            // (Grabbed at a second paint: a line edit's view settles only
+            // there after its text, right to left, has grown past the room.)
+            Shot(widget);
             shots[widget == pair.box] = Shot(widget);
         }
         QCOMPARE(pair.box->text(), pair.plain->text());
@@ -190,24 +223,33 @@ private slots:
 
     // The caret set far from where it was, as the program or a screen
     // reader sets it, each shown in turn. (Within the first 4,096
-    // characters: past them the box lays out a stretch of its own, and its
-    // text may stand a fraction of a pixel from where a line edit puts it.)
+    // characters of left-to-right text: past them the box lays out a
+    // stretch of its own, and its text may stand a fraction of a pixel from
+    // where a line edit puts it.)
     void showsACaretSetFarAwayAsALineEditDoes_data()
     {
         QTest::addColumn<int>("length");
         QTest::addColumn<QList<int>>("carets");
-        QTest::newRow("on past what was laid out") << 6000 << QList<int>{500, 1600};
-        QTest::newRow("back to the start") << 6000 << QList<int>{3000, 100};
-        QTest::newRow("on and back") << 20000 << QList<int>{100, 4000, 3990, 2};
+        QTest::addColumn<QString>("word"); // between the fractions
+        QTest::newRow("on past what was laid out") << 6000 << QList<int>{500, 1600} << "";
+        QTest::newRow("back to the start") << 6000 << QList<int>{3000, 100} << "";
+        QTest::newRow("on and back") << 20000 << QList<int>{100, 4000, 3990, 2} << "";
+        // (Text the bidirectional algorithm reorders is laid out whole: a
+        // stretch would cut through its runs.)
+        const QString hebrew = QStringLiteral("\u05e9\u05dc\u05d5\u05dd");
+        QTest::newRow("right to left, far on and back") << 6000 << QList<int>{5000, 4990, 100} << hebrew;
+        QTest::newRow("mixed, far on") << 9000 << QList<int>{4500, 8800}
+                                       << QStringLiteral("ab %1 %1 cd").arg(hebrew);
     }
 
     void showsACaretSetFarAwayAsALineEditDoes()
     {
         QFETCH(int, length);
         QFETCH(QList<int>, carets);
+        QFETCH(QString, word);
         QString text;
         while (text.size() < length)
-            text += QStringLiteral("(1/%1)   ").arg(text.size() % 97);
+            text += QStringLiteral("(1/%1) %2  ").arg(text.size() % 97).arg(word);
         Pair pair(text, QSize(200, 26));
         QVERIFY(pair.Exposed());
         for (const int caret : carets) {

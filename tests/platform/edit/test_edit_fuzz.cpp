@@ -11,9 +11,6 @@
 // ORDANEX_EDIT_FUZZ_EVENTS (4,000 by default), ORDANEX_EDIT_FUZZ_SEED (a
 // fixed seed by default) and ORDANEX_EDIT_FUZZ_SECONDS (a bound on the
 // time, 100 by default) set the run.
-//
-// Left out until the box does it as the line edit does: right-to-left
-// text.
 #include "tests/qt_test_main.h"
 #include "tests/platform/edit/edit_pair.h"
 
@@ -131,10 +128,12 @@ T Weighted(QRandomGenerator& random, const std::pair<T, int> (&list)[N])
 }
 
 // Pasted: blanks and punctuation between words, accents, a pair of
-// surrogates, flags, tabs and line breaks.
+// surrogates, flags, tabs and line breaks, right-to-left words (Hebrew,
+// and Arabic, whose letters join) and mixed text.
 const char16_t* const Pastes[] = {u"12 345", u"(1/7)", u"\u00e9", u"e\u0301", u"\U0001F44D", u"\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7",
-                                   u"a\tb", u"A\nB", u"  $A", u"x"};
-const char16_t* const Typed[] = {u"1", u"7", u" ", u"a", u"/", u"$", u"\u00e9"};
+                                   u"a\tb", u"A\nB", u"  $A", u"x", u"\u05e9\u05dc\u05d5\u05dd",
+                                   u"12 \u05e9\u05dc\u05d5\u05dd 34", u"\u0633\u0644\u0627\u0645 1"};
+const char16_t* const Typed[] = {u"1", u"7", u" ", u"a", u"/", u"$", u"\u00e9", u"\u05d0"};
 
 Event RandomEvent(QRandomGenerator& random)
 {

@@ -3,6 +3,7 @@
 // against a plain reading of the whole text, its edits and their undo.
 #include "platform/edit/edit_text.h"
 
+#include <QRandomGenerator>
 #include <QTextBoundaryFinder>
 
 #include <gtest/gtest.h>
@@ -221,6 +222,38 @@ TEST(Edits, NothingChangedIsNoStep)
     const EditChange none = edit.Backspace();
     EXPECT_TRUE(none.removed.isEmpty() && none.inserted.isEmpty());
     EXPECT_FALSE(edit.CanUndo());
+}
+
+// The text's direction, kept up to date edit by edit, against the same
+// text read afresh: seeded random edits of pieces that need the
+// bidirectional algorithm or not, halves of surrogate pairs split and
+// joined at the edits' edges, undone and redone.
+TEST(Direction, KeptAsATextReadAfreshReadsIt)
+{
+    const QString pieces[] = {QStringLiteral("12 "), QStringLiteral("ab"), QStringLiteral("\u05e9\u05dc\u05d5\u05dd"),
+                              QStringLiteral("\u0661\u0662"), QStringLiteral("\u202b"), QStringLiteral("\u2067x\u2069"),
+                              QStringLiteral("\U00010800"), QStringLiteral("\U0001F44D"), QString(QChar(0xD802)),
+                              QString(QChar(0xDC00)), QString()};
+    QRandomGenerator random(20270103);
+    for (int run = 0; run < 200; ++run) {
+        EditText edit(pieces[random.bounded(int(std::size(pieces)))]);
+        for (int step = 0; step < 30; ++step) {
+            const int length = edit.Length();
+            const int choice = random.bounded(10);
+            if (choice == 0) {
+                edit.Undo();
+            } else if (choice == 1) {
+                edit.Redo();
+            } else {
+                const int from = random.bounded(length + 1);
+                edit.Replace(from, from + random.bounded(std::min(4, length - from) + 1),
+                             pieces[random.bounded(int(std::size(pieces)))]);
+            }
+            const EditText afresh(edit.Text());
+            ASSERT_EQ(edit.NeedsBidi(), afresh.NeedsBidi()) << "run " << run << ", step " << step;
+            ASSERT_EQ(edit.RightToLeft(), edit.Text().isRightToLeft()) << "run " << run << ", step " << step;
+        }
+    }
 }
 
 } // namespace
