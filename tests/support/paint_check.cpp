@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
+#include <QLineEdit>
 #include <QStringList>
 #include <QWidget>
 #include <QWindow>
@@ -104,13 +105,22 @@ void CheckPaintCycle(QWidget* window)
     window->render(&fresh, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     painting = false;
 
+    // Qt's own line edits, which tests set beside the input box to hold it
+    // to, are not checked: their view may move between two paints with
+    // nothing changed (their scroll rule settles over more than one paint),
+    // and the program has none.
+    QRegion unchecked;
+    for (const QLineEdit* lineEdit : window->findChildren<QLineEdit*>())
+        if (lineEdit->isVisible())
+            unchecked += QRect(lineEdit->mapTo(window, QPoint(0, 0)) * scale, lineEdit->size() * scale);
+
     // Where the two differ, in device pixels.
     int left = shown.width(), top = shown.height(), right = -1, bottom = -1;
     for (int y = 0; y < shown.height(); ++y) {
         const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
         const auto* b = reinterpret_cast<const QRgb*>(fresh.constScanLine(y));
         for (int x = 0; x < shown.width(); ++x)
-            if (a[x] != b[x]) {
+            if (a[x] != b[x] && !unchecked.contains(QPoint(x, y))) {
                 left = std::min(left, x);
                 right = std::max(right, x);
                 top = std::min(top, y);
