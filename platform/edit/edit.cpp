@@ -10,10 +10,10 @@
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
-#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -266,8 +266,12 @@ int TEdit::Room() const { return TextArea().width() - 2 * HorizontalMargin; }
 
 Qt::LayoutDirection TEdit::TextLayoutDirection() const
 {
+    // An empty box takes the direction of the keyboard's language, as the
+    // desktop's input context gives it: the system locale's. (Not asked of
+    // the input method itself: Qt 6.4's Wayland input context reads it from
+    // the seat's text input and crashes where the compositor has no seat.)
     if (text_.Length() == 0)
-        return QGuiApplication::inputMethod()->inputDirection();
+        return QLocale::system().textDirection();
     return text_.RightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
 }
 

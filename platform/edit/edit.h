@@ -138,8 +138,8 @@ private:
     // kept shown, and the box repainted.
     void Relayout();
     // The way the text runs, as a line edit takes it whatever the widget's
-    // own direction: that of its first strong character, or the input
-    // method's while it is empty.
+    // own direction: that of its first strong character, or the keyboard
+    // language's while it is empty.
     Qt::LayoutDirection TextLayoutDirection() const;
 
     // One change of the text, made by step on the model (which returns what

@@ -97,6 +97,10 @@ def program_and_logs(usage):
     return os.path.abspath(sys.argv[1]), logs
 
 
+class ProgramEnded(AssertionError):
+    """What is waited for can no longer come: the program has ended."""
+
+
 def wait_for(predicate, timeout=10.0, what="condition"):
     deadline = time.monotonic() + timeout
     last_error = None
@@ -105,6 +109,8 @@ def wait_for(predicate, timeout=10.0, what="condition"):
             value = predicate()
             if value:
                 return value
+        except ProgramEnded:
+            raise
         except Exception as error:  # the accessibility tree may be changing
             last_error = error
         time.sleep(0.05)
@@ -222,6 +228,11 @@ class Window:
         self.refresh()
 
     def _find_app(self):
+        # A program that has ended will not come: said at once, with how it
+        # ended (a signal's number below nothing), not after the deadline.
+        if self.process.poll() is not None:
+            raise ProgramEnded("the program ended with %d before it came on the accessibility bus"
+                               % self.process.returncode)
         for app in self.at.Registry.getDesktop(0):
             if app is not None and app.get_process_id() == self.process.pid:
                 return app
