@@ -83,35 +83,50 @@ bool CaretModel::ApplyKey(const QKeyEvent& key, std::string_view text, const Mem
         const int line = layout.LineOf(caret_);
         const std::size_t lineStart = layout.LineStart(line);
         std::size_t to = caret_;
+        // An arrow that does not select ends a selection at its side, as a
+        // text view's does; one that selects goes on from the caret.
+        const bool ends = !select && HasSelection();
         switch (keys.motion) {
-        case Motion::NextChar: to = caret_ + 1; break;
-        case Motion::PreviousChar: to = caret_ == 0 ? 0 : caret_ - 1; break;
+        case Motion::NextChar: to = ends ? SelectionEnd() : caret_ + 1; break;
+        case Motion::PreviousChar: to = ends ? SelectionStart() : caret_ == 0 ? 0 : caret_ - 1; break;
         case Motion::NextWord: to = WordEndAfter(text, caret_); break;
         case Motion::PreviousWord: to = WordStartBefore(text, caret_); break;
         case Motion::StartOfLine: to = lineStart; break;
         case Motion::EndOfLine: to = lineStart + layout.LineLength(line); break;
         case Motion::StartOfDocument: to = 0; break;
         case Motion::EndOfDocument: to = text.size(); break;
-        case Motion::NextLine: to = VerticalTarget(text, layout, 1); break;
-        case Motion::PreviousLine: to = VerticalTarget(text, layout, -1); break;
-        case Motion::NextPage: to = VerticalTarget(text, layout, pageLines); break;
-        case Motion::PreviousPage: to = VerticalTarget(text, layout, -pageLines); break;
+        // Up on the first line and Down on the last go nowhere, as in a
+        // text view, unless they select: then they select to the line's
+        // start or end. The pages go there either way.
+        case Motion::NextLine: to = VerticalTarget(text, layout, 1, select); break;
+        case Motion::PreviousLine: to = VerticalTarget(text, layout, -1, select); break;
+        case Motion::NextPage: to = VerticalTarget(text, layout, pageLines, true); break;
+        case Motion::PreviousPage: to = VerticalTarget(text, layout, -pageLines, true); break;
         }
-        MoveTo(to, text.size(), select, IsVertical(keys.motion));
+        // (A move up or down that goes nowhere leaves the selection, as a
+        // text view's does.)
+        if (!(IsVertical(keys.motion) && !select && to == caret_))
+            MoveTo(to, text.size(), select, IsVertical(keys.motion));
         return true;
     }
     return false;
 }
 
-std::size_t CaretModel::VerticalTarget(std::string_view text, const MemoLayout& layout, int lines)
+std::size_t CaretModel::VerticalTarget(std::string_view text, const MemoLayout& layout, int lines,
+                                       bool toTheEnds)
 {
     const int line = layout.LineOf(std::min(caret_, text.size()));
     if (!goalX_)
         goalX_ = layout.XOfColumn(line, layout.ColumnOf(line, caret_));
     const int target = std::clamp(line + lines, 0, layout.LineCount() - 1);
-    // Up on the first line goes to its start, down on the last to its end.
-    if (target == line)
+    if (target == line && !toTheEnds)
+        return caret_;
+    if (target == line) {
+        // A move to the line's start or end, as a text view makes it: the
+        // next move up or down goes from there.
+        goalX_.reset();
         return lines < 0 ? layout.LineStart(line) : layout.LineStart(line) + layout.LineLength(line);
+    }
     return layout.LineStart(target) + layout.ColumnAtX(target, *goalX_);
 }
 

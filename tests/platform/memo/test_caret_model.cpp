@@ -58,7 +58,10 @@ private slots:
         QTest::newRow("Right at the end") << "rows" << 35 << 35 << int(Qt::Key_Right) << none << 35 << 35;
         QTest::newRow("Left") << "rows" << 3 << 3 << int(Qt::Key_Left) << none << 2 << 2;
         QTest::newRow("Left at the start") << "rows" << 0 << 0 << int(Qt::Key_Left) << none << 0 << 0;
-        QTest::newRow("Left drops a selection") << "rows" << 1 << 6 << int(Qt::Key_Left) << none << 5 << 5;
+        // An arrow without Shift ends a selection at its side, as a text
+        // view's does.
+        QTest::newRow("Left ends a selection at its start") << "rows" << 1 << 6 << int(Qt::Key_Left) << none << 1 << 1;
+        QTest::newRow("Right ends a selection at its end") << "rows" << 6 << 1 << int(Qt::Key_Right) << none << 6 << 6;
         QTest::newRow("Shift+Right") << "rows" << 3 << 3 << int(Qt::Key_Right) << shift << 3 << 4;
         QTest::newRow("Shift+Left shrinks") << "rows" << 2 << 6 << int(Qt::Key_Left) << shift << 2 << 5;
         // Words.
@@ -90,8 +93,13 @@ private slots:
         QTest::newRow("Down to a longer line") << "letters" << 2 << 2 << int(Qt::Key_Down) << none << 9 << 9;
         QTest::newRow("Down to a shorter line") << "letters" << 5 << 5 << int(Qt::Key_Down) << none << 10 << 10;
         QTest::newRow("Up") << "letters" << 13 << 13 << int(Qt::Key_Up) << none << 9 << 9;
-        QTest::newRow("Up on the first line") << "letters" << 4 << 4 << int(Qt::Key_Up) << none << 0 << 0;
-        QTest::newRow("Down on the last line") << "letters" << 21 << 21 << int(Qt::Key_Down) << none << 22 << 22;
+        // Past the first or last line the caret stays, and the selection
+        // with it; with Shift it selects to the line's start or end.
+        QTest::newRow("Up on the first line") << "letters" << 4 << 4 << int(Qt::Key_Up) << none << 4 << 4;
+        QTest::newRow("Down on the last line") << "letters" << 21 << 21 << int(Qt::Key_Down) << none << 21 << 21;
+        QTest::newRow("Down on the last line keeps a selection") << "letters" << 17 << 21 << int(Qt::Key_Down) << none << 17 << 21;
+        QTest::newRow("Shift+Up on the first line") << "letters" << 4 << 4 << int(Qt::Key_Up) << shift << 4 << 0;
+        QTest::newRow("Shift+Down on the last line") << "letters" << 21 << 21 << int(Qt::Key_Down) << shift << 21 << 22;
         QTest::newRow("Shift+Down") << "letters" << 1 << 1 << int(Qt::Key_Down) << shift << 1 << 8;
         QTest::newRow("Shift+Up") << "letters" << 13 << 13 << int(Qt::Key_Up) << shift << 13 << 9;
         // Pages, of three lines here.
