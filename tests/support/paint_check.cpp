@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QImage>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QStringList>
 #include <QWidget>
 #include <QWindow>
@@ -105,14 +106,21 @@ void CheckPaintCycle(QWidget* window)
     window->render(&fresh, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     painting = false;
 
-    // Qt's own line edits, which tests set beside the input box to hold it
-    // to, are not checked: their view may move between two paints with
-    // nothing changed (their scroll rule settles over more than one paint),
-    // and the program has none.
+    // Qt's own line edits and text views, which tests set beside the input
+    // box and the memos to hold them to, are not checked: what they show
+    // may change between two paints with nothing changed (a line edit's
+    // scroll rule settles over more than one paint; a text view on X11
+    // paints its first rows afresh once its window is active), and the
+    // program has neither.
     QRegion unchecked;
+    const auto leaveUnchecked = [&](const QWidget* widget) {
+        if (widget->isVisible())
+            unchecked += QRect(widget->mapTo(window, QPoint(0, 0)) * scale, widget->size() * scale);
+    };
     for (const QLineEdit* lineEdit : window->findChildren<QLineEdit*>())
-        if (lineEdit->isVisible())
-            unchecked += QRect(lineEdit->mapTo(window, QPoint(0, 0)) * scale, lineEdit->size() * scale);
+        leaveUnchecked(lineEdit);
+    for (const QPlainTextEdit* textView : window->findChildren<QPlainTextEdit*>())
+        leaveUnchecked(textView);
 
     // Where the two differ, in device pixels.
     int left = shown.width(), top = shown.height(), right = -1, bottom = -1;

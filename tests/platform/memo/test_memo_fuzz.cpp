@@ -32,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTextBlock>
 #include <QtTest>
 
@@ -313,6 +314,12 @@ class TestMemoFuzz : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // A steady caret, not one that blinks between a paint and the next.
+        QGuiApplication::styleHints()->setCursorFlashTime(0);
+    }
+
     void agreesWithAReadOnlyTextViewEventForEvent()
     {
         const quint32 seed = quint32(Setting("ORDANEX_MEMO_FUZZ_SEED", 20270103));
