@@ -13,6 +13,7 @@
 // time, 100 by default) set the run.
 #include "tests/qt_test_main.h"
 #include "tests/platform/edit/edit_pair.h"
+#include "tests/support/fuzz_steps.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -112,21 +113,6 @@ const std::pair<Qt::KeyboardModifiers, int> Modifiers[] = {
     {Qt::ControlModifier | Qt::ShiftModifier, 12}, {Qt::AltModifier, 3}, {Qt::AltModifier | Qt::ShiftModifier, 3},
     {Qt::ControlModifier | Qt::AltModifier, 2}};
 
-template <typename T, std::size_t N>
-T Weighted(QRandomGenerator& random, const std::pair<T, int> (&list)[N])
-{
-    int total = 0;
-    for (const auto& [value, weight] : list)
-        total += weight;
-    int at = random.bounded(total);
-    for (const auto& [value, weight] : list) {
-        if (at < weight)
-            return value;
-        at -= weight;
-    }
-    return list[0].first;
-}
-
 // Pasted: blanks and punctuation between words, accents, a pair of
 // surrogates, flags, tabs and line breaks, right-to-left words (Hebrew,
 // and Arabic, whose letters join) and mixed text.
@@ -143,8 +129,8 @@ Event RandomEvent(QRandomGenerator& random)
     const auto where = [&random] { return random.bounded(1.4) - 0.2; };
     if (kind < 45) {
         event.kind = Event::Key;
-        event.key = Weighted(random, Keys);
-        event.modifiers = Weighted(random, Modifiers);
+        event.key = fuzz::Weighted(random, Keys);
+        event.modifiers = fuzz::Weighted(random, Modifiers);
     } else if (kind < 65) {
         event.kind = Event::Type;
         event.text = QString::fromUtf16(pick(Typed));
@@ -342,35 +328,7 @@ const QSize BoxSize(240, 26);
 std::pair<int, QString> FirstDifference(const std::vector<Event>& events)
 {
     Replay replay(BoxSize);
-    if (!replay.Ready())
-        return {0, QStringLiteral("the windows were not shown")};
-    for (int i = 0; i < int(events.size()); ++i) {
-        const QString difference = replay.Step(events[i]);
-        if (!difference.isEmpty())
-            return {i, difference};
-    }
-    return {-1, QString()};
-}
-
-// The events up to a failure, with every one left out that the failure
-// does not need.
-std::vector<Event> Shortest(std::vector<Event> events)
-{
-    for (int i = int(events.size()) - 2; i >= 0; --i) {
-        std::vector<Event> fewer = events;
-        fewer.erase(fewer.begin() + i);
-        const auto [at, why] = FirstDifference(fewer);
-        if (at >= 0)
-            events.assign(fewer.begin(), fewer.begin() + at + 1);
-    }
-    return events;
-}
-
-int Setting(const char* name, int otherwise)
-{
-    bool ok = false;
-    const int value = qEnvironmentVariableIntValue(name, &ok);
-    return ok ? value : otherwise;
+    return fuzz::FirstDifference(replay, events);
 }
 
 } // namespace
@@ -391,11 +349,11 @@ private slots:
 
     void agreesWithALineEditEventForEvent()
     {
-        const quint32 seed = quint32(Setting("ORDANEX_EDIT_FUZZ_SEED", 20261224));
+        const quint32 seed = quint32(fuzz::Setting("ORDANEX_EDIT_FUZZ_SEED", 20261224));
         // A number of events, so that a seed replays the same run on any
         // machine; the time is only a bound.
-        const int most = Setting("ORDANEX_EDIT_FUZZ_EVENTS", 4000);
-        const int seconds = Setting("ORDANEX_EDIT_FUZZ_SECONDS", 100);
+        const int most = fuzz::Setting("ORDANEX_EDIT_FUZZ_EVENTS", 4000);
+        const int seconds = fuzz::Setting("ORDANEX_EDIT_FUZZ_SECONDS", 100);
         QRandomGenerator random(seed);
         QElapsedTimer clock;
         clock.start();
@@ -414,7 +372,8 @@ private slots:
                 if (difference.isEmpty())
                     continue;
                 sequence.resize(i + 1);
-                const std::vector<Event> shortest = Shortest(sequence);
+                const std::vector<Event> shortest =
+                    fuzz::Shortest(sequence, [](const std::vector<Event>& fewer) { return FirstDifference(fewer).first; });
                 QString steps;
                 for (const Event& event : shortest)
                     steps += QStringLiteral("\n    ") + event.Describe();

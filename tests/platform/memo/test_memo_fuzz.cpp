@@ -24,7 +24,9 @@
 // ORDANEX_MEMO_FUZZ_EVENTS (3,000 by default) and ORDANEX_MEMO_FUZZ_SEED
 // (a fixed seed by default) set the run.
 #include "platform/memo/memo.h"
+#include "tests/platform/memo/memo_and_text_view.h"
 #include "tests/qt_test_main.h"
+#include "tests/support/fuzz_steps.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -40,6 +42,8 @@
 #include <vector>
 
 using platform::TMemo;
+using platform::test::MemoAndTextView;
+using platform::test::Primary;
 
 namespace {
 
@@ -93,21 +97,6 @@ const std::pair<Qt::KeyboardModifiers, int> Modifiers[] = {
     {Qt::NoModifier, 35}, {Qt::ShiftModifier, 35}, {Qt::ControlModifier, 15},
     {Qt::ControlModifier | Qt::ShiftModifier, 15}};
 
-template <typename T, std::size_t N>
-T Weighted(QRandomGenerator& random, const std::pair<T, int> (&list)[N])
-{
-    int total = 0;
-    for (const auto& [value, weight] : list)
-        total += weight;
-    int at = random.bounded(total);
-    for (const auto& [value, weight] : list) {
-        if (at < weight)
-            return value;
-        at -= weight;
-    }
-    return list[0].first;
-}
-
 Event RandomEvent(QRandomGenerator& random, int length)
 {
     Event event;
@@ -117,8 +106,8 @@ Event RandomEvent(QRandomGenerator& random, int length)
     event.right = random.bounded(2) == 1;
     if (kind < 80) {
         event.kind = Event::Key;
-        event.key = Weighted(random, Keys);
-        event.modifiers = Weighted(random, Modifiers);
+        event.key = fuzz::Weighted(random, Keys);
+        event.modifiers = fuzz::Weighted(random, Modifiers);
         // (The words are the memo's own; so is a letter typed.)
         if (event.key == Qt::Key_A || event.key == Qt::Key_C)
             event.modifiers = Qt::ControlModifier;
@@ -150,38 +139,21 @@ std::string RandomText(QRandomGenerator& random)
     return text;
 }
 
-QString Primary()
-{
-    QClipboard* clipboard = QApplication::clipboard();
-    return clipboard->supportsSelection() ? clipboard->text(QClipboard::Selection) : QString();
-}
-
 // The memo and the read-only text view, side by side in one window, with
 // the same text, font and size.
 class Replay {
 public:
     explicit Replay(const std::string& text)
+        : pair_(text, QSize(320, 160)), memo_(pair_.memo), view_(pair_.view), clipboard_(QApplication::clipboard())
     {
-        memo_ = new TMemo(&window_);
-        view_ = new QPlainTextEdit(&window_);
-        view_->setReadOnly(true);
-        view_->setLineWrapMode(QPlainTextEdit::NoWrap);
-        view_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
-        memo_->setGeometry(0, 0, 320, 160);
-        view_->setGeometry(0, 170, 320, 160);
-        memo_->SetText(text);
-        view_->setPlainText(QString::fromStdString(text));
-        window_.resize(320, 330);
-        window_.show();
-        clipboard_ = QApplication::clipboard();
     }
 
     bool Ready()
     {
-        if (!QTest::qWaitForWindowExposed(&window_))
+        if (!QTest::qWaitForWindowExposed(&pair_.window))
             return false;
-        window_.activateWindow();
-        return QTest::qWaitForWindowActive(&window_);
+        pair_.window.activateWindow();
+        return QTest::qWaitForWindowActive(&pair_.window);
     }
 
     QString Step(const Event& event)
@@ -270,7 +242,7 @@ private:
         }
     }
 
-    QWidget window_;
+    MemoAndTextView pair_;
     TMemo* memo_;
     QPlainTextEdit* view_;
     QClipboard* clipboard_;
@@ -279,33 +251,7 @@ private:
 std::pair<int, QString> FirstDifference(const std::string& text, const std::vector<Event>& events)
 {
     Replay replay(text);
-    if (!replay.Ready())
-        return {0, QStringLiteral("the window was not shown")};
-    for (int i = 0; i < int(events.size()); ++i) {
-        const QString difference = replay.Step(events[i]);
-        if (!difference.isEmpty())
-            return {i, difference};
-    }
-    return {-1, QString()};
-}
-
-std::vector<Event> Shortest(const std::string& text, std::vector<Event> events)
-{
-    for (int i = int(events.size()) - 2; i >= 0; --i) {
-        std::vector<Event> fewer = events;
-        fewer.erase(fewer.begin() + i);
-        const auto [at, why] = FirstDifference(text, fewer);
-        if (at >= 0)
-            events.assign(fewer.begin(), fewer.begin() + at + 1);
-    }
-    return events;
-}
-
-int Setting(const char* name, int otherwise)
-{
-    bool ok = false;
-    const int value = qEnvironmentVariableIntValue(name, &ok);
-    return ok ? value : otherwise;
+    return fuzz::FirstDifference(replay, events);
 }
 
 } // namespace
@@ -322,8 +268,8 @@ private slots:
 
     void agreesWithAReadOnlyTextViewEventForEvent()
     {
-        const quint32 seed = quint32(Setting("ORDANEX_MEMO_FUZZ_SEED", 20270103));
-        const int most = Setting("ORDANEX_MEMO_FUZZ_EVENTS", 3000);
+        const quint32 seed = quint32(fuzz::Setting("ORDANEX_MEMO_FUZZ_SEED", 20270103));
+        const int most = fuzz::Setting("ORDANEX_MEMO_FUZZ_EVENTS", 3000);
         QRandomGenerator random(seed);
         QElapsedTimer clock;
         clock.start();
@@ -343,7 +289,8 @@ private slots:
                 if (difference.isEmpty())
                     continue;
                 sequence.resize(i + 1);
-                const std::vector<Event> shortest = Shortest(text, sequence);
+                const std::vector<Event> shortest = fuzz::Shortest(
+                    sequence, [&text](const std::vector<Event>& fewer) { return FirstDifference(text, fewer).first; });
                 QString steps;
                 for (const Event& event : shortest)
                     steps += QStringLiteral("\n    ") + event.Describe();

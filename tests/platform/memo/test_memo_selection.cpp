@@ -5,6 +5,7 @@
 // and on an Xvfb of its own). The memo's own rules are not compared: its
 // rows are its own, and Tab moves the focus on.
 #include "platform/memo/memo.h"
+#include "tests/platform/memo/memo_and_text_view.h"
 #include "tests/qt_test_main.h"
 
 #include <QApplication>
@@ -15,16 +16,12 @@
 #include <string>
 
 using platform::TMemo;
+using platform::test::MemoAndTextView;
+using platform::test::Primary;
 
 namespace {
 
 const std::string Rows = "(0/1)   \n(1/1)   (1/2)   (1/3)   \n(2/3)   \n";
-
-QString Primary()
-{
-    QClipboard* clipboard = QApplication::clipboard();
-    return clipboard->supportsSelection() ? clipboard->text(QClipboard::Selection) : QString();
-}
 
 // Into the primary selection, so that a key that leaves it alone shows.
 void SetPrimary(const QString& text)
@@ -66,20 +63,10 @@ private slots:
     void keysSelectAsAReadOnlyTextViewDoes()
     {
         QFETCH(QList<QKeyCombination>, keys);
-        QWidget window;
-        auto* memo = new TMemo(&window);
-        auto* view = new QPlainTextEdit(&window);
-        view->setReadOnly(true);
-        view->setLineWrapMode(QPlainTextEdit::NoWrap);
-        // Read-only text a keyboard can select, as the memo's.
-        view->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
-        memo->setGeometry(0, 0, 300, 120);
-        view->setGeometry(0, 130, 300, 120);
-        memo->SetText(Rows);
-        view->setPlainText(QString::fromStdString(Rows));
-        window.resize(300, 260);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        MemoAndTextView pair(Rows, QSize(300, 120));
+        TMemo* memo = pair.memo;
+        QPlainTextEdit* view = pair.view;
+        QVERIFY(QTest::qWaitForWindowExposed(&pair.window));
         QString primary[2], selected[2];
         for (QWidget* widget : {static_cast<QWidget*>(view), static_cast<QWidget*>(memo)}) {
             const bool isMemo = widget == memo;
