@@ -50,9 +50,9 @@ public:
     static TextSpan WordAround(std::string_view text, std::size_t offset);
 
 private:
-    // The caret lines rows up or down, at the column nearest the goal x;
-    // past the first or last row, that row's start or end toTheEnds, else
-    // where it is.
+    // Where the caret goes `lines` rows up or down: the column nearest the
+    // goal x there; past the first or last row, that row's start or end
+    // when toTheEnds, else where it is.
     std::size_t VerticalTarget(std::string_view text, const MemoLayout& layout, int lines, bool toTheEnds);
 
     std::size_t caret_ = 0;
