@@ -624,6 +624,9 @@ void TEdit::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    // The second press of a double click comes as this alone, no press
+    // before it: the button held down drags the selection on from here.
+    selecting_ = true;
     const QPoint point = event->position().toPoint();
     int start = 0, end = 0;
     text_.WordAround(cursorPositionAt(point), &start, &end);

@@ -200,6 +200,8 @@ void Send(QWidget* widget, QWidget* other, const Event& event)
     case Event::WordDrag: {
         // The second press held and moved, as a hand does it: the events
         // themselves, for Qt Test releases the button of its double click.
+        // (On X11 Qt gives a widget the second press as the double click
+        // alone, no press before it.)
         const auto send = [widget](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
             QMouseEvent mouse(type, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
             QApplication::sendEvent(widget, &mouse);
@@ -207,7 +209,6 @@ void Send(QWidget* widget, QWidget* other, const Event& event)
         const QPoint from = point(event.at), to = point(event.to);
         send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
         send(QEvent::MouseButtonRelease, from, Qt::LeftButton, Qt::NoButton);
-        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
         send(QEvent::MouseButtonDblClick, from, Qt::LeftButton, Qt::LeftButton);
         send(QEvent::MouseMove, point((event.at + event.to) / 2), Qt::NoButton, Qt::LeftButton);
         send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);

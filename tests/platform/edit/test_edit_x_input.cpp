@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: MIT
+// The input box beside Qt's own line edit, and a memo beside a read-only
+// text view, each given the same real X input: keys and the mouse sent by
+// xdotool through the X server, as a user's hands send them, on the X
+// display the test runs on. After each row the two must hold the same
+// text, caret and selection, leave the same in the X primary selection and
+// show the same pixels. The rows are the cases where the box once differed
+// from the line edit on X11.
+//
+// Skipped where the platform is not X11 or xdotool is missing.
+#include "tests/platform/edit/edit_pair.h"
+#include "tests/platform/memo/memo_and_text_view.h"
+#include "tests/qt_test_main.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStyleHints>
+#include <QtTest>
+
+using platform::test::MemoAndTextView;
+using platform::test::Pair;
+using platform::test::Primary;
+using platform::test::Shot;
+
+namespace {
+
+// Seen when the sentinel key comes, F12, which neither takes: every key and
+// click sent before it has been taken by then, for the X server hands them
+// on in order. (A key of the X keyboard map: xdotool types a key that has
+// no place there on a key code it maps for the moment, which the program
+// may read only after the map is back.)
+class Sentinel : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F12)
+            seen = true;
+        return false;
+    }
+    bool seen = false;
+};
+
+bool XDoTool(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    const bool ok = process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (!ok)
+        qWarning() << "xdotool" << arguments << "failed:" << process.readAllStandardError();
+    return ok;
+}
+
+// A step of a row: "key:ctrl+a", "type:1234", "paste:text" (put on the
+// clipboard, then Ctrl+V), "click:0.5" (at that part of the width),
+// "double:0.1" (a double click), "drag:0.9:-0.5" and "worddrag:0.1:0.9"
+// (a double click held and dragged).
+bool Send(QWidget* widget, const QString& step)
+{
+    const QStringList parts = step.split(u':');
+    const QString what = parts.value(0);
+    // On the screen (a point left of the screen's edge is at the edge).
+    const auto at = [widget](const QString& part) {
+        const QPoint point = widget->mapToGlobal(QPoint(int(widget->width() * part.toDouble()), widget->height() / 2));
+        return QStringList{QString::number(std::max(0, point.x())), QString::number(std::max(0, point.y()))};
+    };
+    const QStringList move = QStringList{QStringLiteral("mousemove")};
+    if (what == u"key")
+        return XDoTool({QStringLiteral("key"), parts.value(1)});
+    if (what == u"type")
+        return XDoTool({QStringLiteral("type"), step.mid(5)});
+    if (what == u"paste") {
+        QGuiApplication::clipboard()->setText(step.mid(6).replace(QStringLiteral("\\n"), QStringLiteral("\n"))
+                                                  .replace(QStringLiteral("\\t"), QStringLiteral("\t")));
+        return XDoTool({QStringLiteral("key"), QStringLiteral("ctrl+v")});
+    }
+    if (what == u"click")
+        return XDoTool(move + at(parts.value(1)) + QStringList{QStringLiteral("click"), QStringLiteral("1")});
+    if (what == u"double")
+        return XDoTool(move + at(parts.value(1)) +
+                       QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+    if (what == u"drag")
+        return XDoTool(move + at(parts.value(1)) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")} + move +
+                       at(parts.value(2)) + QStringList{QStringLiteral("mouseup"), QStringLiteral("1")});
+    if (what == u"worddrag")
+        return XDoTool(move + at(parts.value(1)) +
+                       QStringList{QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("mousedown"), QStringLiteral("1")} +
+                       move + at(parts.value(2)) + QStringList{QStringLiteral("mouseup"), QStringLiteral("1")});
+    return false;
+}
+
+// Sends the steps to widget, which holds the focus, and waits until it has
+// taken them all.
+bool Replay(QWidget* widget, const QStringList& steps)
+{
+    Sentinel sentinel;
+    qApp->installEventFilter(&sentinel);
+    bool sent = true;
+    for (const QString& step : steps)
+        sent = sent && Send(widget, step);
+    sent = sent && XDoTool({QStringLiteral("key"), QStringLiteral("F12")});
+    const bool taken = sent && QTest::qWaitFor([&sentinel] { return sentinel.seen; }, 10000);
+    qApp->removeEventFilter(&sentinel);
+    return taken;
+}
+
+// Gives widget the focus with a real click on it, as the user does first.
+bool ClickInto(QWidget* widget)
+{
+    widget->window()->activateWindow();
+    return QTest::qWaitForWindowActive(widget->window()) && Send(widget, QStringLiteral("click:0.5")) &&
+           QTest::qWaitFor([widget] { return widget->hasFocus(); });
+}
+
+} // namespace
+
+class TestEditXInput : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (QGuiApplication::platformName() != u"xcb")
+            QSKIP("real X input needs the X11 platform");
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("xdotool is not installed");
+        // A steady caret, so that both show it when they are grabbed.
+        QGuiApplication::styleHints()->setCursorFlashTime(0);
+    }
+
+    void boxTakesXInputAsALineEditDoes_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        const QString hebrew = QStringLiteral("\u05e9\u05dc\u05d5\u05dd");
+        // Each begins as the user does: Ctrl+A, then the text.
+        const auto row = [](const char* name, QStringList steps) {
+            QTest::newRow(name) << (QStringList{QStringLiteral("key:ctrl+a")} + steps);
+        };
+        row("a: right to left, Home, Right, BackSpace",
+            {QStringLiteral("paste:") + hebrew, "key:Home", "key:Right", "key:BackSpace"});
+        row("a': mixed text", {QStringLiteral("paste:12 %1 34").arg(hebrew)});
+        row("b: Shift+Left twice, Left", {"type:12345 678 90", "key:shift+Left", "key:shift+Left", "key:Left"});
+        row("c: Shift+Left twice, Ctrl+BackSpace",
+            {"type:12345 678 90", "key:shift+Left", "key:shift+Left", "key:ctrl+BackSpace"});
+        row("c: Shift+Left twice, Ctrl+Delete",
+            {"type:12345 678 90", "key:shift+Left", "key:shift+Left", "key:ctrl+Delete"});
+        row("d: a double click dragged on by words", {"type:12 345 67", "worddrag:0.04:0.6"});
+        row("e and g: undo after typing over everything",
+            {"type:12345", "key:ctrl+a", "key:BackSpace", "type:1234", "key:ctrl+z"});
+        row("f: Ctrl+K", {"type:12345", "key:Home", "key:Right", "key:ctrl+k"});
+        row("f: Ctrl+U", {"type:12345", "key:Home", "key:Right", "key:ctrl+u"});
+        row("h: a drag out of the left edge", {"type:1234567890123456789", "drag:0.98:-0.6"});
+        row("i: End", {"type:12345 678 90", "key:End"});
+        row("j: a tab and a line break pasted", {"type:12345", "paste:A\\nB\\tC"});
+        row("k: flags, End, Left", {QStringLiteral("paste:") + QStringLiteral("\U0001F1E9\U0001F1EA").repeated(16) +
+                                        QStringLiteral("\U0001F1EB"),
+                                    "key:End", "key:Left"});
+    }
+
+    void boxTakesXInputAsALineEditDoes()
+    {
+        QFETCH(QStringList, steps);
+        Pair pair(QStringLiteral("5"), QSize(80, 21));
+        QVERIFY(pair.Exposed());
+        QString text[2], selected[2], primary[2];
+        int caret[2];
+        QImage shots[2];
+        for (QWidget* widget : pair.Both()) {
+            const bool box = widget == pair.box;
+            QGuiApplication::clipboard()->setText(QStringLiteral("before"), QClipboard::Selection);
+            QVERIFY(ClickInto(widget));
+            QVERIFY2(Replay(widget, steps), "the X input was not all taken");
+            text[box] = widget->property("text").toString();
+            caret[box] = widget->property("cursorPosition").toInt();
+            selected[box] = widget->property("selectedText").toString();
+            primary[box] = Primary();
+            // (At a second paint, where a line edit's view has settled.)
+            Shot(widget);
+            shots[box] = Shot(widget);
+        }
+        QCOMPARE(text[1], text[0]);
+        QCOMPARE(caret[1], caret[0]);
+        QCOMPARE(selected[1], selected[0]);
+        QCOMPARE(primary[1], primary[0]);
+        COMPARE_PIXELS(shots[1], shots[0]);
+    }
+
+    // The memo's keyboard selections reach the primary selection as a
+    // read-only text view's do. (Keys only: where a point falls is the
+    // memo's own, its rows and margins being its own.)
+    void memoTakesXInputAsATextViewDoes_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("a row down with Shift") << QStringList{"key:ctrl+Home", "key:shift+Down"};
+        QTest::newRow("select all") << QStringList{"key:ctrl+a"};
+        QTest::newRow("to the end with Shift") << QStringList{"key:ctrl+Home", "key:ctrl+shift+End"};
+        QTest::newRow("back from the end") << QStringList{"key:ctrl+End", "key:shift+Up", "key:shift+Left"};
+    }
+
+    void memoTakesXInputAsATextViewDoes()
+    {
+        QFETCH(QStringList, steps);
+        MemoAndTextView pair("(0/1)   \n(1/1)   (1/2)   (1/3)   \n(2/3)   \n", QSize(300, 120));
+        QVERIFY(QTest::qWaitForWindowExposed(&pair.window));
+        int caret[2];
+        QString selected[2], primary[2];
+        for (QWidget* widget : {static_cast<QWidget*>(pair.view), static_cast<QWidget*>(pair.memo)}) {
+            const bool memo = widget == pair.memo;
+            QGuiApplication::clipboard()->setText(QStringLiteral("before"), QClipboard::Selection);
+            QVERIFY(ClickInto(widget));
+            QVERIFY2(Replay(widget, steps), "the X input was not all taken");
+            caret[memo] = memo ? int(pair.memo->CaretPosition()) : pair.view->textCursor().position();
+            selected[memo] = memo ? pair.memo->SelectedText()
+                                  : pair.view->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n');
+            primary[memo] = Primary();
+        }
+        QCOMPARE(caret[1], caret[0]);
+        QCOMPARE(selected[1], selected[0]);
+        QCOMPARE(primary[1], primary[0]);
+    }
+};
+
+ORDANEX_QTEST_MAIN(TestEditXInput)
+#include "test_edit_x_input.moc"
