@@ -35,7 +35,6 @@
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QStyleHints>
-#include <QTextBlock>
 #include <QtTest>
 
 #include <string>
