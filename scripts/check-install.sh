@@ -27,25 +27,18 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get install -y -q "$deb"
 
-pids=()
 cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     "${sudo[@]}" apt-get remove -y -q ordanex >/dev/null || true
     rm -rf "$out"
 }
 trap cleanup EXIT
 
+# The Exec line, on a desktop of its own (tests/support/desktop.py), in a
+# menu's environment: the session's display and bus, a PATH and a HOME.
 entry=/usr/share/applications/org.ordanex.Ordanex.desktop
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
-xvfb_pid_file=$(mktemp)
-read -r display < <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null & echo $! >"$xvfb_pid_file")
-pids+=("$(cat "$xvfb_pid_file")")
-rm -f "$xvfb_pid_file"
-# shellcheck disable=SC2086 # the Exec line is a command line
-env -i PATH=/usr/bin:/bin HOME="${HOME:-/root}" DISPLAY=:"$display" $exec_line &
-pids+=($!)
-program=$!
-window=$(DISPLAY=:"$display" timeout 20 xdotool search --sync --onlyvisible --pid "$program" --name '^Ordanex$' | head -n 1)
-echo "installed Ordanex opened its window ($window) from '$exec_line'"
-[ -n "$window" ]
+# shellcheck disable=SC2016 # expanded on the desktop
+python3 tests/support/desktop.py --screen 1024x768 -- bash -c \
+    'bash tests/package/opens_window.sh "$0" "$1" -i PATH=/usr/bin:/bin HOME="$2" DISPLAY="$DISPLAY" \
+        DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS"' "$exec_line" "$out/program.log" "${HOME:-/root}"
 echo "install check: the installed package starts from its menu entry"

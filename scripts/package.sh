@@ -14,5 +14,7 @@ shift
 rm -rf "$out/ordanex"
 mkdir -p "$out/ordanex"
 (cd "$source_dir" && tar --exclude='./build*' --exclude=./.git --exclude=./obj-* -cf - .) | tar -xf - -C "$out/ordanex"
-export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-} parallel=$(nproc)"
+# As many jobs as cores, or ORDANEX_PACKAGE_JOBS (a test that builds the
+# package beside others takes its share only).
+export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-} parallel=${ORDANEX_PACKAGE_JOBS:-$(nproc)}"
 (cd "$out/ordanex" && dpkg-buildpackage "$@")

@@ -10,7 +10,6 @@ e2e_bus_messages; it runs nothing itself.
 """
 
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -51,35 +50,12 @@ def expected_count(n):
     return len({Fraction(p, q) for q in range(1, n + 1) for p in range(0, q + 1)}) if n >= 1 else 1
 
 
-# --- Processes --------------------------------------------------------------
+# --- Processes and the desktop -------------------------------------------------
 
-class Processes:
-    """Everything the test starts, ended by its id when the test ends."""
-
-    def __init__(self):
-        self.started = []
-
-    def start(self, args, env=None, log=None, **kwargs):
-        output = open(log, "ab") if log else subprocess.DEVNULL
-        process = subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL,
-                                   stdout=output, stderr=output, **kwargs)
-        if log:
-            output.close()
-        self.started.append(process)
-        return process
-
-    def stop(self, process):
-        if process.poll() is None:
-            process.terminate()
-            try:
-                process.wait(5)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
-
-    def stop_all(self):
-        for process in reversed(self.started):
-            self.stop(process)
+# The desktop starter every test that needs a desktop shares, and its one
+# scale for deadlines.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from desktop import Desktop, DesktopError, Processes, scaled  # noqa: E402,F401
 
 
 def program_and_logs(usage):
@@ -102,7 +78,9 @@ class ProgramEnded(AssertionError):
 
 
 def wait_for(predicate, timeout=10.0, what="condition"):
-    deadline = time.monotonic() + timeout
+    """predicate()'s first true value, polled until timeout seconds (at the
+    suite's time scale) have passed."""
+    deadline = time.monotonic() + scaled(timeout)
     last_error = None
     while time.monotonic() < deadline:
         try:
@@ -118,53 +96,19 @@ def wait_for(predicate, timeout=10.0, what="condition"):
                          (what, " (%s)" % last_error if last_error else ""))
 
 
-def start_desktop(processes):
-    """An X display of the test's own with openbox and an accessibility bus;
-    DISPLAY is set to it."""
-    os.environ["DISPLAY"] = start_xvfb(processes)
-    start_window_manager(processes)
-    start_accessibility_bus(processes)
+def start_desktop(processes, logs=None, speech_home=None):
+    """A desktop of the test's own (tests/support/desktop.py: Xvfb, openbox,
+    the accessibility bus and, with a speech home, speech-dispatcher) on a
+    screen with room for the window at scale 2; DISPLAY is set to it. Its
+    parts' logs go to logs, or to a temporary folder."""
+    return Desktop(processes, (SCREEN_W, SCREEN_H), logs=logs,
+                   speech_home=speech_home).start(speech=speech_home is not None)
 
 
-def start_accessibility_bus(processes):
-    """The session's accessibility bus, waited for until its launcher owns
-    the bus name: a client that asks for the bus sooner has D-Bus start a
-    second launcher, and the two race; the loser can leave pyatspi or the
-    program with no bus, or with one that goes away."""
-    processes.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
-    wait_for_bus_name("org.a11y.Bus")
-
-
-def wait_for_bus_name(name):
-    def owned():
-        out = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-                              "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
-                              "string:" + name], capture_output=True, text=True).stdout
-        return "boolean true" in out
-    wait_for(owned, 10, "the bus name " + name)
-
-
-def start_window_manager(processes):
-    """openbox on DISPLAY, waited for until it has taken over the screen: a
-    window mapped while it starts up can be left unmapped and unmanaged for
-    good. It runs its startup command only when it is ready."""
-    ready = os.path.join(tempfile.mkdtemp(prefix="ordanex-openbox-"), "ready")
-    processes.start(["openbox", "--sm-disable", "--startup", "touch " + ready])
-    wait_for(lambda: os.path.exists(ready), 10, "the window manager")
-    shutil.rmtree(os.path.dirname(ready))
-
-
-def start_xvfb(processes):
-    read_end, write_end = os.pipe()
-    processes.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                    "%dx%dx24" % (SCREEN_W, SCREEN_H), "-nolisten", "tcp", "-dpi", "96"],
-                   pass_fds=(write_end,))
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        display = pipe.readline().strip()
-    if not display:
-        raise RuntimeError("Xvfb did not start")
-    return ":" + display
+def start_accessibility_bus(processes, logs=None):
+    """The accessibility bus alone, waited for until its registry answers
+    (for a desktop that is not X's)."""
+    Desktop(processes, logs=logs).start_accessibility_bus()
 
 
 # --- X input ------------------------------------------------------------------
@@ -176,12 +120,10 @@ def xdotool(*args):
 
 def key(*keys):
     xdotool("key", "--clearmodifiers", *keys)
-    time.sleep(0.1)
 
 
 def type_text(value):
     xdotool("type", "--delay", "20", value)
-    time.sleep(0.1)
 
 
 def pointer():
@@ -196,7 +138,6 @@ def click_at(x, y):
     if pointer() != (int(x), int(y)):
         xdotool("mousemove", "--sync", x, y)
     xdotool("click", "1")
-    time.sleep(0.15)
 
 
 def clipboard():

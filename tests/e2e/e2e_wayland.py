@@ -133,7 +133,7 @@ def main():
     protocol_log = os.path.join(logs, "program.log")
     try:
         socket = start_weston(processes, runtime, logs)
-        start_accessibility_bus(processes)
+        start_accessibility_bus(processes, logs)
         import pyatspi
         wait_for(lambda: pyatspi.Registry.getDesktop(0) is not None, 10,
                  "the accessibility registry")

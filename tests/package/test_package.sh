@@ -14,16 +14,11 @@
 set -euo pipefail
 source_dir=$(cd "$2" && pwd)
 app_id=org.ordanex.Ordanex
-for tool in dpkg-buildpackage dh lintian appstreamcli desktop-file-validate Xvfb xdotool; do
+for tool in dpkg-buildpackage dh lintian appstreamcli desktop-file-validate python3 Xvfb openbox xdotool; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'rm -rf "$work"' EXIT
 failures=0
 passes=0
 check() { # check NAME COMMAND...
@@ -89,13 +84,11 @@ exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 command=${exec_line%% *}
 check "the Exec line names the installed program" test -x "$root/usr/bin/$command"
 
-read -r display < <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null & echo $! >"$work/xvfb.pid")
-pids+=("$(cat "$work/xvfb.pid")")
-PATH=$root/usr/bin:$PATH DISPLAY=:$display QT_QPA_PLATFORM=xcb "$command" >"$work/program.log" 2>&1 &
-pids+=($!)
-program_pid=$!
+# On a desktop of its own (tests/support/desktop.py), which ends the program
+# with itself.
 opens_window() {
-    DISPLAY=:$display timeout 20 xdotool search --sync --onlyvisible --pid "$program_pid" --name '^Ordanex$' >/dev/null
+    PATH=$root/usr/bin:$PATH QT_QPA_PLATFORM=xcb python3 "$source_dir/tests/support/desktop.py" \
+        --screen 1024x768 -- bash "$source_dir/tests/package/opens_window.sh" "$command" "$work/program.log"
 }
 check "the Exec line opens the window" opens_window
 
