@@ -13,11 +13,15 @@ import gi
 gi.require_version("Gio", "2.0")
 from gi.repository import Gio, GLib
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from desktop import scaled  # noqa: E402
+
 ROOT = "/org/a11y/atspi/accessible/root"
 ATSPI = "org.a11y.atspi."
 PROPERTIES = "org.freedesktop.DBus.Properties"
-# A request answered later than this is a stall.
-DEADLINE_MS = 1000
+# A request answered later than this is a stall (a second at the suite's
+# time scale 1).
+DEADLINE_MS = int(scaled(1) * 1000)
 # What ctest takes for a test that could not run here.
 SKIPPED = 77
 SANITIZER = re.compile(r"ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer")

@@ -9,6 +9,7 @@
 #include "platform/atspi_guard.h"
 #include "platform/memo/memo.h"
 #include "tests/qt_test_main.h"
+#include "tests/support/deadline.h"
 
 #include <QAccessible>
 #include <QDBusConnection>
@@ -29,8 +30,8 @@ private slots:
         platform::InstallAccessibility();
         QWidget window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY_WITH_TIMEOUT(platform::AtSpiBridgeGuarded(), 10000);
+        QVERIFY(deadline::WaitForExposed(&window));
+        QTRY_VERIFY_WITH_TIMEOUT(platform::AtSpiBridgeGuarded(), deadline::Scaled(10000));
     }
 
     void refusesWhatTheObjectDoesNotDeclare()
@@ -57,7 +58,7 @@ private slots:
         platform::TMemo memo;
         memo.resize(300, 100);
         memo.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        QVERIFY(deadline::WaitForExposed(&memo));
         std::string line;
         for (int d = 1; line.size() < 20000; d = d % 100 + 1)
             line += "  (1/" + std::to_string(d) + ")";

@@ -2,6 +2,7 @@
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "tests/qt_test_main.h"
+#include "tests/support/deadline.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -105,7 +106,7 @@ private slots:
         auto* edit = new QLineEdit(&window);
         new QPushButton(QStringLiteral("Press"), &window);
         window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(deadline::WaitForActive(&window));
         edit->setFocus();
         QCOMPARE(QApplication::focusWidget(), edit);
         bool inspected = false;
@@ -141,7 +142,7 @@ private slots:
     {
         QWidget window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(deadline::WaitForExposed(&window));
         std::optional<bool> enabledDuring;
         platform::SetDialogHandler(
             [&](const DialogRequest&) { enabledDuring = window.isEnabled(); });

@@ -8,6 +8,7 @@
 #include "platform/memo/memo.h"
 #include "tests/support/paint_settled.h"
 #include "tests/qt_test_main.h"
+#include "tests/support/deadline.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -78,7 +79,7 @@ private slots:
         platform::SetDialogHandler([this](const DialogRequest& r) { dialogs.push_back(r); });
         form = std::make_unique<TForm1>();
         form->show();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QVERIFY(deadline::WaitForActive(form.get()));
     }
 
     void cleanup()

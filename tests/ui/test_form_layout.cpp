@@ -9,6 +9,7 @@
 #include "platform/edit/edit.h"
 #include "platform/memo/memo.h"
 #include "tests/qt_test_main.h"
+#include "tests/support/deadline.h"
 
 #include <QDir>
 #include <QFontInfo>
@@ -46,7 +47,7 @@ private slots:
         platform::SetDialogHandler([](const platform::DialogRequest&) {});
         form = std::make_unique<TForm1>();
         form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(deadline::WaitForExposed(form.get()));
     }
 
     void cleanup()

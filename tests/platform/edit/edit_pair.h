@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/edit/edit.h"
+#include "tests/support/deadline.h"
 
 #include <QApplication>
 #include <QImage>
@@ -58,8 +59,8 @@ struct Pair {
 
     bool Exposed()
     {
-        return QTest::qWaitForWindowExposed(&plainWindow) &&
-               (!boxWindow.isVisible() || QTest::qWaitForWindowExposed(&boxWindow));
+        return deadline::WaitForExposed(&plainWindow) &&
+               (!boxWindow.isVisible() || deadline::WaitForExposed(&boxWindow));
     }
 
     // Focuses the widget as the user does with the mouse (or for another
@@ -70,8 +71,8 @@ struct Pair {
         window->activateWindow();
         QApplication::setActiveWindow(window);
         widget->setFocus(reason);
-        return QTest::qWaitForWindowActive(window) &&
-               QTest::qWaitFor([widget] { return widget->hasFocus() && widget->isActiveWindow(); });
+        return deadline::WaitForActive(window) &&
+               deadline::WaitFor([widget] { return widget->hasFocus() && widget->isActiveWindow(); });
     }
 };
 

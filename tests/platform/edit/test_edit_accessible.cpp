@@ -9,6 +9,7 @@
 #include "tests/support/text_units_model.h"
 #include "platform/edit/edit.h"
 #include "platform/text/text_range_geometry.h"
+#include "tests/support/deadline.h"
 
 #include <QAccessible>
 #include <QVBoxLayout>
@@ -201,7 +202,7 @@ private slots:
         layout->addWidget(edit);
         window.resize(300, 60);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(deadline::WaitForExposed(&window));
         edit->setCursorPosition(caret);
         QAccessibleTextInterface* text = Text(*edit);
         QRect all;

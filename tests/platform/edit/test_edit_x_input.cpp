@@ -11,6 +11,7 @@
 #include "tests/platform/edit/edit_pair.h"
 #include "tests/platform/memo/memo_and_text_view.h"
 #include "tests/qt_test_main.h"
+#include "tests/support/deadline.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -100,7 +101,7 @@ bool Replay(QWidget* widget, const QStringList& steps)
     for (const QString& step : steps)
         sent = sent && Send(widget, step);
     sent = sent && XDoTool({QStringLiteral("key"), QStringLiteral("F12")});
-    const bool taken = sent && QTest::qWaitFor([&sentinel] { return sentinel.seen; }, 10000);
+    const bool taken = sent && deadline::WaitFor([&sentinel] { return sentinel.seen; }, 10000);
     qApp->removeEventFilter(&sentinel);
     return taken;
 }
@@ -109,8 +110,8 @@ bool Replay(QWidget* widget, const QStringList& steps)
 bool ClickInto(QWidget* widget)
 {
     widget->window()->activateWindow();
-    return QTest::qWaitForWindowActive(widget->window()) && Send(widget, QStringLiteral("click:0.5")) &&
-           QTest::qWaitFor([widget] { return widget->hasFocus(); });
+    return deadline::WaitForActive(widget->window()) && Send(widget, QStringLiteral("click:0.5")) &&
+           deadline::WaitFor([widget] { return widget->hasFocus(); });
 }
 
 } // namespace
@@ -202,7 +203,7 @@ private slots:
     {
         QFETCH(QStringList, steps);
         MemoAndTextView pair("(0/1)   \n(1/1)   (1/2)   (1/3)   \n(2/3)   \n", QSize(300, 120));
-        QVERIFY(QTest::qWaitForWindowExposed(&pair.window));
+        QVERIFY(deadline::WaitForExposed(&pair.window));
         int caret[2];
         QString selected[2], primary[2];
         for (QWidget* widget : {static_cast<QWidget*>(pair.view), static_cast<QWidget*>(pair.memo)}) {

@@ -8,6 +8,7 @@
 #include "tests/platform/memo/whole_line.h"
 #include "tests/qt_test_main.h"
 #include "tests/support/text_units_model.h"
+#include "tests/support/deadline.h"
 
 #include <QAccessible>
 #include <QFontMetricsF>
@@ -40,7 +41,7 @@ bool Shown(TMemo& memo, const std::string& text)
     memo.setFont(MemoFont());
     memo.resize(300, 120);
     memo.show();
-    if (!QTest::qWaitForWindowExposed(&memo))
+    if (!deadline::WaitForExposed(&memo))
         return false;
     memo.SetText(text);
     return true;
@@ -197,7 +198,7 @@ private slots:
         memo.setFont(MemoFont());
         memo.resize(320, 120);
         memo.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        QVERIFY(deadline::WaitForExposed(&memo));
         const double room = memo.viewport()->width() - 2 * LeftMargin;
         std::map<char, double> advances;
         const auto advance = [&advances](char c) {

@@ -8,6 +8,7 @@
 #include "platform/memo/memo.h"
 #include "ui/Unit1.h"
 #include "tests/qt_test_main.h"
+#include "tests/support/deadline.h"
 
 #include <QAccessible>
 #include <QPushButton>
@@ -93,7 +94,7 @@ private slots:
     void initTestCase()
     {
         // Accessibility comes on once Qt has reached the accessibility bus.
-        QVERIFY2(QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000),
+        QVERIFY2(deadline::WaitFor([] { return QAccessible::isActive(); }, 10000),
                  "accessibility is off: run me on X with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1");
         // In place of the program's own handler, which the application
         // object installed (and which Qt hands back).
@@ -156,9 +157,9 @@ private slots:
         window.resize(200, 40);
         box->setGeometry(4, 4, 150, 26);
         window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(deadline::WaitForActive(&window));
         box->setFocus(Qt::MouseFocusReason);
-        QVERIFY(QTest::qWaitFor([box] { return box->hasFocus(); }));
+        QVERIFY(deadline::WaitFor([box] { return box->hasFocus(); }));
         QString copy = box->text();
         for (const QChar key : keys) {
             Events.clear();
@@ -192,10 +193,10 @@ private slots:
     {
         TForm1 form;
         form.show();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(deadline::WaitForActive(&form));
         QWidget* before = form.Edit1->previousInFocusChain();
         before->setFocus(Qt::OtherFocusReason);
-        QVERIFY(QTest::qWaitFor([before] { return before->hasFocus(); }));
+        QVERIFY(deadline::WaitFor([before] { return before->hasFocus(); }));
         FocusAndCaret.clear();
         QTest::keyClick(before, Qt::Key_Tab);
         QVERIFY(form.Edit1->hasFocus());

@@ -27,6 +27,7 @@
 #include "tests/platform/memo/memo_and_text_view.h"
 #include "tests/qt_test_main.h"
 #include "tests/support/fuzz_steps.h"
+#include "tests/support/deadline.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -149,10 +150,10 @@ public:
 
     bool Ready()
     {
-        if (!QTest::qWaitForWindowExposed(&pair_.window))
+        if (!deadline::WaitForExposed(&pair_.window))
             return false;
         pair_.window.activateWindow();
-        return QTest::qWaitForWindowActive(&pair_.window);
+        return deadline::WaitForActive(&pair_.window);
     }
 
     QString Step(const Event& event)
@@ -167,7 +168,7 @@ public:
             if (clipboard_->supportsSelection() && Primary() != primary)
                 clipboard_->setText(primary, QClipboard::Selection);
             widget->setFocus(Qt::OtherFocusReason);
-            if (!QTest::qWaitFor([widget] { return widget->hasFocus(); }))
+            if (!deadline::WaitFor([widget] { return widget->hasFocus(); }))
                 return QStringLiteral("the focus would not come");
             Send(isMemo, event);
             QCoreApplication::processEvents();

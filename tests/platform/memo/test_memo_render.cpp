@@ -11,6 +11,7 @@
 #include "tests/platform/memo/whole_line.h"
 #include "tests/support/paint_settled.h"
 #include "tests/qt_test_main.h"
+#include "tests/support/deadline.h"
 
 #include <QApplication>
 #include <QBackingStore>
@@ -117,7 +118,7 @@ bool ShowAt(TMemo& memo, int width, int height)
     memo.setFont(MemoFont());
     memo.resize(width, height);
     memo.show();
-    return QTest::qWaitForWindowExposed(&memo);
+    return deadline::WaitForExposed(&memo);
 }
 
 QString Where(std::size_t column, const char* what)
@@ -249,7 +250,7 @@ private slots:
         if (focus) {
             memo.activateWindow();
             memo.setFocus();
-            QVERIFY(QTest::qWaitFor([&] { return memo.hasFocus(); }));
+            QVERIFY(deadline::WaitFor([&] { return memo.hasFocus(); }));
         }
         QApplication::processEvents();
 
@@ -265,7 +266,7 @@ private slots:
         const std::vector<std::string> lines = LinesOf(model);
         QString wrong;
         int checkedLines = 0;
-        const bool shown = QTest::qWaitFor([&] {
+        const bool shown = deadline::WaitFor([&] {
             const Screen screen(memo);
             std::size_t lineStart = 0;
             for (int i = 0; i < firstLine; ++i)
@@ -301,7 +302,7 @@ private slots:
         QVERIFY(ShowAt(memo, 320, 140));
         QString wrong;
         const auto shows = [&](const std::string& line) {
-            return QTest::qWaitFor([&] {
+            return deadline::WaitFor([&] {
                 Expectation expected;
                 if (memo.hasFocus())
                     expected.caret = memo.CaretPosition();
@@ -451,10 +452,10 @@ private slots:
         if (edgeColumn >= 0) {
             const int edge = memo.CharacterRect(std::size_t(edgeColumn)).center().x() + 1;
             memo.resize(memo.width() - memo.viewport()->width() + edge, memo.height());
-            QTRY_COMPARE(memo.viewport()->width(), edge);
+            QTRY_COMPARE_WITH_TIMEOUT(memo.viewport()->width(), edge, deadline::Scaled());
         }
         memo.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&memo));
+        QVERIFY(deadline::WaitForActive(&memo));
         QCoreApplication::sendPostedEvents();
         QApplication::processEvents();
         memo.viewport()->installEventFilter(&recorder);
@@ -523,7 +524,7 @@ private slots:
         memo.SetText(std::string(std::size_t(before), 'x'));
         // Settled: the window active and painted, focus changes delivered.
         memo.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&memo));
+        QVERIFY(deadline::WaitForActive(&memo));
         QCoreApplication::sendPostedEvents();
         QApplication::processEvents();
         QScrollBar* bar = memo.horizontalScrollBar();
@@ -589,7 +590,7 @@ private slots:
         other->setGeometry(0, memo->height() + 4, 100, 22);
         window.resize(300, memo->height() + 30);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(deadline::WaitForExposed(&window));
         const auto settle = [&window] { paint_settled::CheckWhenSettled(&window); };
         std::string rows;
         for (int n = 1; n <= 12; ++n) {

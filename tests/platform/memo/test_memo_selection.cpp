@@ -7,6 +7,7 @@
 #include "platform/memo/memo.h"
 #include "tests/platform/memo/memo_and_text_view.h"
 #include "tests/qt_test_main.h"
+#include "tests/support/deadline.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -35,7 +36,7 @@ bool Focus(QWidget* widget)
 {
     widget->window()->activateWindow();
     widget->setFocus(Qt::OtherFocusReason);
-    return QTest::qWaitForWindowActive(widget->window()) && QTest::qWaitFor([widget] { return widget->hasFocus(); });
+    return deadline::WaitForActive(widget->window()) && deadline::WaitFor([widget] { return widget->hasFocus(); });
 }
 
 } // namespace
@@ -66,7 +67,7 @@ private slots:
         MemoAndTextView pair(Rows, QSize(300, 120));
         TMemo* memo = pair.memo;
         QPlainTextEdit* view = pair.view;
-        QVERIFY(QTest::qWaitForWindowExposed(&pair.window));
+        QVERIFY(deadline::WaitForExposed(&pair.window));
         QString primary[2], selected[2];
         for (QWidget* widget : {static_cast<QWidget*>(view), static_cast<QWidget*>(memo)}) {
             const bool isMemo = widget == memo;

@@ -5,6 +5,7 @@
 #include "tests/platform/memo/whole_line.h"
 #include "tests/support/accessible_units_check.h"
 #include "tests/support/text_units_model.h"
+#include "tests/support/deadline.h"
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
@@ -46,7 +47,7 @@ bool ShowAt(TMemo& memo, int width, int height)
 {
     memo.resize(width, height);
     memo.show();
-    return QTest::qWaitForWindowExposed(&memo);
+    return deadline::WaitForExposed(&memo);
 }
 
 QAccessibleTextInterface* TextInterface(TMemo& memo)
@@ -391,7 +392,7 @@ private slots:
         QVERIFY(ShowAt(memo, 200, 80));
         memo.activateWindow();
         memo.setFocus();
-        QVERIFY(QTest::qWaitFor([&] { return memo.hasFocus(); }));
+        QVERIFY(deadline::WaitFor([&] { return memo.hasFocus(); }));
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&memo);
         QVERIFY(accessible->state().focused);
         QList<QAccessibleInterface*> pending;
@@ -439,7 +440,7 @@ private slots:
         const int afterMove = bar->value();
         // Held still: no more mouse events, yet the view goes on scrolling,
         // the selection with it.
-        QVERIFY(QTest::qWaitFor([&] {
+        QVERIFY(deadline::WaitFor([&] {
             return forward ? bar->value() > afterMove + 5 : bar->value() < afterMove - 5;
         }));
         QVERIFY(forward ? bar->value() > start : bar->value() < start);
