@@ -217,6 +217,11 @@ class DesktopSteps:
         click_at(*self.w.centre(self.w.memo1))
         type_text("abc")
         key("BackSpace")
+        # Ctrl+End, which moves the caret, after them: once it has, the
+        # memo has taken the keys before it too.
+        key("ctrl+End")
+        text = self.w.memo1.queryText()
+        wait_for(lambda: text.caretOffset == text.characterCount, 5, "the caret at Memo1's end")
         equal(self.w.read(self.w.memo1), expected_memo1(100), "Memo1 after typing")
 
     def bad_input(self, value, close_key):
@@ -383,6 +388,9 @@ class DesktopSteps:
         for memo in (self.w.memo2, self.w.memo1):
             click_at(*self.w.centre(memo))
             key("ctrl+Home")
+            text = memo.queryText()
+            wait_for(lambda: text.caretOffset == 0 and not text.getNSelections(), 5,
+                     "the caret at the memo's start")
         screenshot(self.shots, "screen-n7-1x.png")
         screenshot(self.shots, "ordanex-n7.png", self.window_id)
 

@@ -25,8 +25,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_support import (Processes, Run, Window, equal, expected_count, expected_line,  # noqa: E402
-                         expected_rows, program_and_logs, start_accessibility_bus, start_window_manager,
-                         start_xvfb, wait_for, xdotool)
+                         expected_rows, program_and_logs, scaled, start_desktop, wait_for, xdotool)
 
 # How long the magnitude line grows before the focus goes round (to the last
 # list of N = 100 that fits its 16 MiB, unless ORDANEX_ORCA_LONG_LINE says
@@ -34,17 +33,18 @@ from e2e_support import (Processes, Run, Window, equal, expected_count, expected
 # and the longest utterance a person can take.
 MEMO_CAPACITY = 16 << 20
 LONG_LINE = int(os.environ.get("ORDANEX_ORCA_LONG_LINE", MEMO_CAPACITY))
-# (A sanitizer build may take ORDANEX_E2E_TIME_SCALE times as long.)
-TIME_SCALE = float(os.environ.get("ORDANEX_E2E_TIME_SCALE", 1))
-FOCUS_SPOKEN = 1.0 * TIME_SCALE
-REVIEW_SPOKEN = 1.0 * TIME_SCALE
+# (Seconds at the suite's time scale 1: a sanitizer build may take
+# ORDANEX_TIME_SCALE times as long; wait_for scales its deadline, a
+# comparison with a time Orca logged scales them itself.)
+FOCUS_SPOKEN = 1.0
+REVIEW_SPOKEN = 1.0
 # A command that makes Orca build its review of the window (the first one,
 # the whole window, any after a caret move Orca heard late: its log says
 # which) reads the whole text three times through the bus:
 # twice to learn that it is text worth presenting, once as lines. At 16 MiB
 # that alone takes 0.45 to 0.9 s on a quick machine, the program's share a
 # third of it.
-REVIEW_BUILT = 1.5 * TIME_SCALE
+REVIEW_BUILT = 1.5
 LONGEST_UTTERANCE = 2000
 
 # The utterance, without the voice settings Orca may write after it (one
@@ -74,24 +74,6 @@ def since(start, when):
 
 
 # --- The desktop, the speech server and the screen reader ----------------------
-
-def start_speech_dispatcher(processes, home, runtime):
-    """A speech-dispatcher of the test's own whose sound goes to ALSA's null
-    device: with no sound server, the default one stops answering and Orca,
-    which speaks synchronously, would block for good."""
-    config = os.path.join(home, "speech-dispatcher")
-    shutil.copytree("/etc/speech-dispatcher", config)
-    with open(os.path.join(config, "speechd.conf"), "a") as conf:
-        conf.write('\nAudioOutputMethod "alsa"\nDefaultModule espeak-ng\n')
-    with open(os.path.join(home, ".asoundrc"), "w") as asoundrc:
-        asoundrc.write("pcm.!default { type null }\nctl.!default { type hw card 0 }\n")
-    socket = os.path.join(runtime, "speech-dispatcher", "speechd.sock")
-    server = processes.start(["speech-dispatcher", "--run-single", "--timeout", "0",
-                              "--config-dir", config, "--log-dir", home],
-                             log=os.path.join(home, "speechd.out"))
-    wait_for(lambda: os.path.exists(socket), 10, "speech-dispatcher's socket")
-    return server
-
 
 ORCA_LAUNCHER = r"""
 import builtins, runpy, sys
@@ -196,6 +178,18 @@ class Speech:
         self.mark = len(self.utterances())
         self.log_mark = os.path.getsize(self.log) if os.path.exists(self.log) else 0
 
+    def heard_key(self, kind, send):
+        """Sends a key event with send() and waits until Orca has taken an
+        event of that kind (PRESSED or RELEASED) after it, by its log."""
+        start = os.path.getsize(self.log) if os.path.exists(self.log) else 0
+        send()
+
+        def heard():
+            with open(self.log, errors="replace") as f:
+                f.seek(start)
+                return "vvvvv PROCESS ATSPI_KEY_%s_EVENT" % kind in f.read()
+        wait_for(heard, 10, "Orca to hear a key %s" % kind.lower())
+
     def logged_since_mark(self):
         with open(self.log, errors="replace") as f:
             f.seek(self.log_mark)
@@ -249,21 +243,19 @@ class Speech:
 
 # --- Keys as a person presses them ---------------------------------------------
 
-def press(keys, held_until=None):
-    """A key or a chord such as ctrl+Home: modifiers are held a moment before
-    and after, as a person does, or until held_until() has returned, when it
-    is given. Orca 43 takes the modifiers of a caret move from the last key
-    event it heard, the modifier's release among them: a caret move it gets
-    to after the release of Control is one of Home, not of Ctrl+Home."""
+def press(speech, keys, held_until=None):
+    """A key or a chord such as ctrl+Home, as a person presses it: each
+    modifier held until Orca has heard it go down, the key until Orca has
+    heard it come up, and the modifiers then until held_until() has
+    returned, when it is given. Orca 43 takes the modifiers of a caret move
+    from the last key event it heard, the modifier's release among them: a
+    caret move it gets to after the release of Control is one of Home, not
+    of Ctrl+Home."""
     *modifiers, key = keys.split("+")
-    for modifier in modifiers:
-        xdotool("keydown", modifier)
     try:
-        if modifiers:
-            time.sleep(0.08)
-        xdotool("key", key)
-        if modifiers:
-            time.sleep(0.08)
+        for modifier in modifiers:
+            speech.heard_key("PRESSED", lambda modifier=modifier: xdotool("keydown", modifier))
+        speech.heard_key("RELEASED", lambda: xdotool("key", key))
         return held_until() if held_until else None
     finally:
         for modifier in reversed(modifiers):
@@ -273,7 +265,7 @@ def press(keys, held_until=None):
 def say_after(speech, keys, *wanted, timeout=10.0):
     """What Orca says after keys, with the chord held until it has."""
     speech.set_mark()
-    return press(keys, held_until=lambda: speech.wait_for(wanted, timeout))
+    return press(speech, keys, held_until=lambda: speech.wait_for(wanted, timeout))
 
 
 # --- The checks ------------------------------------------------------------------
@@ -294,7 +286,7 @@ def orca_checks(run, w, speech, program):
     def type_into_input(value):
         # The input box has the focus: its text replaced by typing, as a
         # person does.
-        press("ctrl+a")
+        press(speech, "ctrl+a")
         xdotool("type", value)
         wait_for(lambda: w.read(w.edit1) == value, 5, "the input to read " + value)
 
@@ -452,7 +444,7 @@ def orca_checks(run, w, speech, program):
         # Back to Memo2, where the next check starts.
         say_after(speech, "Tab", stops[1])
         say_after(speech, "Tab", stops[2])
-    run.check("with Memo2 full, each focus is spoken within %.0f s" % FOCUS_SPOKEN,
+    run.check("with Memo2 full, each focus is spoken within %.0f s" % scaled(FOCUS_SPOKEN),
               a_long_magnitude_line)
 
     def in_view(memo):
@@ -494,14 +486,14 @@ def orca_checks(run, w, speech, program):
         return shown
 
     def review(keys, wanted, what, twice=False, deadline=REVIEW_SPOKEN):
-        # How soon Orca speaks after the key is down (once xdotool has sent
-        # it), by the time it logs the utterance at: the log is read a
-        # moment later. A command pressed twice counts from the second.
+        # How soon Orca speaks after the key is sent, by the time it logs
+        # the utterance at: the log is read a moment later. A command
+        # pressed twice counts from the second.
         speech.set_mark()
         if twice:
-            press(keys)
-        press(keys)
+            press(speech, keys)
         pressed = time_of_day()
+        press(speech, keys)
         said = speech.wait_for([wanted], timeout=REVIEW_BUILT + 10)
         when = next(t for t, u in speech.timed()[speech.mark:] if wanted in u)
         # Orca builds its review anew whenever something moved (a caret
@@ -510,7 +502,7 @@ def orca_checks(run, w, speech, program):
             deadline = REVIEW_BUILT
             what += ", the review built"
         print("      %s (%s) spoken in %.2f s: %r" % (keys, what, since(pressed, when), [u[:80] for u in said]))
-        if since(pressed, when) > deadline:
+        if since(pressed, when) > scaled(deadline):
             raise AssertionError("%s (%s) spoken after %.2f s" % (keys, what, since(pressed, when)))
         return said
 
@@ -561,7 +553,7 @@ def orca_checks(run, w, speech, program):
         wait_for(lambda: text_caret_moved_back(w.memo2), 5, "the caret three words back")
         reviews_the_view("Memo2 three words from the end")
     run.check("Orca's review of Memo2 at %d characters, built within %.1f s, then each command within %.0f s"
-              % (LONG_LINE, REVIEW_BUILT, REVIEW_SPOKEN),
+              % (LONG_LINE, scaled(REVIEW_BUILT), scaled(REVIEW_SPOKEN)),
               review_commands)
 
     def say_all_from_the_middle():
@@ -579,7 +571,7 @@ def orca_checks(run, w, speech, program):
         pressed = time_of_day()
         first = wait_for(speech.said_all, REVIEW_SPOKEN + 10, "say all to start")
         print("      say all begun in %.2f s: %r" % (since(pressed, first[0][3]), first[:2]))
-        if since(pressed, first[0][3]) > REVIEW_SPOKEN:
+        if since(pressed, first[0][3]) > scaled(REVIEW_SPOKEN):
             raise AssertionError("say all began after %.2f s" % since(pressed, first[0][3]))
         if abs(first[0][1] - caret) > 200:
             raise AssertionError("say all began at %d, the caret at %d" % (first[0][1], caret))
@@ -597,7 +589,7 @@ def orca_checks(run, w, speech, program):
         # speech server has answered the stop, so a Right pressed to stop
         # it may go unspoken.)
         speech.set_mark()
-        press("Control_L")
+        press(speech, "Control_L")
         wait_for(lambda: "Switching active mode from say-all to focus-tracking" in speech.logged_since_mark(),
                  REVIEW_BUILT + 10, "Orca to stop say all")
         review("Right", "", "the first key after say all")
@@ -605,12 +597,12 @@ def orca_checks(run, w, speech, program):
         if speech.said_all():
             raise AssertionError("say all went on after it stopped: %r" % speech.said_all())
     run.check("Orca's say all from the middle of Memo2 starts within %.0f s and stops on a key"
-              % REVIEW_SPOKEN, say_all_from_the_middle)
+              % scaled(REVIEW_SPOKEN), say_all_from_the_middle)
 
     def still_answering():
         say_after(speech, "shift+Tab", stops[1])
         say_after(speech, "shift+Tab", stops[0])
-        press("ctrl+a")
+        press(speech, "ctrl+a")
         xdotool("type", "2")
         say_after(speech, "Tab", stops[1])
         say_after(speech, "Return", "%d Rational numbers found" % expected_count(2))
@@ -651,13 +643,11 @@ def main():
                           XDG_DATA_HOME=home + "/.local/share", GTK_A11Y="atspi",
                           QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
         os.environ.pop("QT_QPA_PLATFORMTHEME", None)
-        os.environ["DISPLAY"] = start_xvfb(processes)
-        start_window_manager(processes)
-        start_accessibility_bus(processes)
+        desktop = start_desktop(processes, logs, speech_home=home)
+        speechd = desktop.speech
         import pyatspi
         wait_for(lambda: pyatspi.Registry.getDesktop(0) is not None, 10,
                  "the accessibility registry")
-        speechd = start_speech_dispatcher(processes, home, runtime)
         speech.watched["Orca"] = processes.start(["/usr/bin/python3", "-c", ORCA_LAUNCHER, orca_log],
                                                  log=os.path.join(logs, "orca.out"))
         speech.watched["speech-dispatcher"] = speechd
