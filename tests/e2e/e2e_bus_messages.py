@@ -35,7 +35,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_support import Processes, Run, equal, expected_rows, start_desktop, wait_for  # noqa: E402
-from raw_bus import (ATSPI, PROPERTIES, ROOT, SANITIZER, a11y_bus, command_line,  # noqa: E402
+from raw_bus import (ATSPI, PROPERTIES, ROLE_ALERT, ROLE_DIALOG, ROLE_LABEL, ROLE_PUSH_BUTTON,  # noqa: E402
+                     ROLE_SCROLL_BAR, ROLE_TEXT, ROOT, SANITIZER, a11y_bus, command_line,
                      declared_methods, program_on_bus, resident_kib, tree)
 
 import gi  # noqa: E402
@@ -71,21 +72,21 @@ class Started:
         self.by_role = {}
         for path, role, name in self.objects:
             self.by_role.setdefault(role, []).append((path, name))
-        texts = self.by_role["text"]
+        texts = self.by_role[ROLE_TEXT]
         self.memo1 = [p for p, n in texts if n == "Fractions by numerator"][0]
         self.memo2 = [p for p, n in texts if n == "In magnitude order"][0]
         self.edit1 = [p for p, _ in texts if p not in (self.memo1, self.memo2)][0]
-        self.button1 = self.by_role["push button"][0][0]
+        self.button1 = self.by_role[ROLE_PUSH_BUTTON][0][0]
         self.window = self.bus.atspi(ROOT, "Accessible", "GetChildren")[0][0][1]
-        self.labels = [p for p, _ in self.by_role.get("label", [])]
-        self.bars = [p for p, _ in self.by_role.get("scroll bar", [])]
+        self.labels = [p for p, _ in self.by_role.get(ROLE_LABEL, [])]
+        self.bars = [p for p, _ in self.by_role.get(ROLE_SCROLL_BAR, [])]
         self.paths = [path for path, _, _ in self.objects]
         self.start_kib = resident_kib(self.process.pid)
 
     def _objects(self):
         objects = tree(self.bus)
         roles = [role for _, role, _ in objects]
-        return objects if roles.count("text") == 3 and "push button" in roles else None
+        return objects if roles.count(ROLE_TEXT) == 3 and ROLE_PUSH_BUTTON in roles else None
 
     def kind(self, name):
         """A path by the name the table gives it."""
@@ -185,7 +186,7 @@ def list_fractions(program, value):
 
 def dialog(program):
     for _, child in program.bus.atspi(ROOT, "Accessible", "GetChildren")[0]:
-        if program.bus.atspi(child, "Accessible", "GetRoleName")[0] in ("alert message", "dialog"):
+        if program.bus.atspi(child, "Accessible", "GetRole")[0] in (ROLE_ALERT, ROLE_DIALOG):
             return child
     return None
 
@@ -208,7 +209,7 @@ def refused_edits_answer_false(program):
         if answer == (True,):
             raise AssertionError("InsertText on a read-only memo answered true")
     ok = [c for c in walk(program, message)
-          if p.atspi(c, "Accessible", "GetRoleName")[0] == "push button"][0]
+          if p.atspi(c, "Accessible", "GetRole")[0] == ROLE_PUSH_BUTTON][0]
     p.atspi(ok, "Action", "DoAction", "i", 0)
     wait_for(lambda: dialog(program) is None, 5, "the message to close")
 

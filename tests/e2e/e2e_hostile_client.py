@@ -30,8 +30,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_support import (Processes, Run, equal, expected_line, expected_rows,  # noqa: E402
                          start_desktop, wait_for)
 
-from raw_bus import (ATSPI, DEADLINE_MS, PROPERTIES, ROOT, SANITIZER,  # noqa: E402
-                     a11y_bus, command_line, declared_methods, program_on_bus, resident_kib, tree)
+from raw_bus import (ATSPI, DEADLINE_MS, PROPERTIES, ROLE_ALERT, ROLE_DIALOG,  # noqa: E402
+                     ROLE_PUSH_BUTTON, ROLE_SCROLL_BAR, ROLE_TEXT, ROOT, SANITIZER, a11y_bus, command_line, declared_methods, program_on_bus, resident_kib, tree)
 
 import gi  # noqa: E402
 gi.require_version("Gio", "2.0")
@@ -130,11 +130,11 @@ class Hostile:
     def find(self):
         objects = tree(self.program)
         self.objects = [path for path, _, _ in objects]
-        texts = [(path, name) for path, role, name in objects if role == "text"]
+        texts = [(path, name) for path, role, name in objects if role == ROLE_TEXT]
         self.memo1 = [p for p, n in texts if n == "Fractions by numerator"][0]
         self.memo2 = [p for p, n in texts if n == "In magnitude order"][0]
         self.edit1 = [p for p, _ in texts if p not in (self.memo1, self.memo2)][0]
-        self.button1 = [path for path, role, _ in objects if role == "push button"][0]
+        self.button1 = [path for path, role, _ in objects if role == ROLE_PUSH_BUTTON][0]
         self.declared = {path: declared_methods(self.program, path) for path in self.objects}
         self.rows_model = ""
         self.line_model = ""
@@ -189,7 +189,7 @@ class Hostile:
 
     def dialog(self):
         for _, child in self.program.atspi(ROOT, "Accessible", "GetChildren")[0]:
-            if self.program.atspi(child, "Accessible", "GetRoleName")[0] in ("alert message", "dialog"):
+            if self.program.atspi(child, "Accessible", "GetRole")[0] in (ROLE_ALERT, ROLE_DIALOG):
                 return child
         return None
 
@@ -205,7 +205,7 @@ class Hostile:
         equal(len([c for c in p.atspi(ROOT, "Accessible", "GetChildren")[0]]), 2,
               "windows behind a message pressed again")
         ok = [c for c in self.walk(dialog) if
-              p.atspi(c, "Accessible", "GetRoleName")[0] == "push button"][0]
+              p.atspi(c, "Accessible", "GetRole")[0] == ROLE_PUSH_BUTTON][0]
         p.atspi(ok, "Action", "DoAction", "i", 0)
         wait_for(lambda: self.dialog() is None, 5, "the message to close")
 
@@ -312,8 +312,8 @@ class Hostile:
         def the_known_ones():
             # The requests found to crash or stall the program, each once more.
             p = self.program
-            bars = [path for path in self.objects if p.atspi(path, "Accessible", "GetRoleName")[0]
-                    == "scroll bar"]
+            bars = [path for path in self.objects if p.atspi(path, "Accessible", "GetRole")[0]
+                    == ROLE_SCROLL_BAR]
             for bar in bars:
                 p.call(bar, ATSPI + "Value", "SetCurrentValue", "d", (1.0,))
                 self.alive("SetCurrentValue on a scroll bar")
@@ -374,7 +374,7 @@ class Hostile:
         print("      %d of the window's objects and %d of the message's %d offer a text"
               % (self.swept, swept, len(inside)))
         ok = [c for c in self.walk(dialog)
-              if self.program.atspi(c, "Accessible", "GetRoleName")[0] == "push button"][0]
+              if self.program.atspi(c, "Accessible", "GetRole")[0] == ROLE_PUSH_BUTTON][0]
         self.program.atspi(ok, "Action", "DoAction", "i", 0)
         wait_for(lambda: self.dialog() is None, 5, "the message to close")
         self.check_memos()

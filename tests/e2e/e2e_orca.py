@@ -464,7 +464,7 @@ def orca_checks(run, w, speech, program):
         # By the memo's horizontal scroll bar, as a screen reader sets it.
         # (Each in a container of its own, as the scroll area keeps them.)
         bars = [d for c in memo if c is not None for d in [c] + list(c)
-                if d is not None and d.getRoleName() == "scroll bar"]
+                if d is not None and d.getRole() == w.at.ROLE_SCROLL_BAR]
         horizontal = max(bars, key=lambda b: w.extents(b)[2])
         value = horizontal.queryValue()
         value.currentValue = value.maximumValue / 2

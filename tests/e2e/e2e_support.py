@@ -180,12 +180,12 @@ class Window:
         return None
 
     def refresh(self):
-        def role(obj):
-            return obj.getRoleName()
+        # By role, not by the role's name: libatspi's names change between
+        # releases (trixie's calls a push button "button").
         children = [c for c in self.form]
-        labels = [c for c in children if role(c) == "label"]
-        texts = [c for c in children if role(c) == "text"]
-        buttons = [c for c in children if role(c) == "push button"]
+        labels = [c for c in children if c.getRole() == self.at.ROLE_LABEL]
+        texts = [c for c in children if c.getRole() == self.at.ROLE_TEXT]
+        buttons = [c for c in children if c.getRole() == self.at.ROLE_PUSH_BUTTON]
         self.label1, self.label2, self.label3 = labels
         self.memo1, self.edit1, self.memo2 = texts
         (self.button1,) = buttons
@@ -209,7 +209,8 @@ class Window:
         return None
 
     def dialogs(self):
-        return [w for w in self.app if w is not None and w.getRoleName() in ("alert", "dialog")]
+        return [w for w in self.app if w is not None
+                and w.getRole() in (self.at.ROLE_ALERT, self.at.ROLE_DIALOG)]
 
     def labelled_by(self, obj):
         for relation in obj.getRelationSet():
@@ -305,9 +306,9 @@ def descendants(obj):
 def answer_dialog(w, expected_text, close_key):
     dialog = wait_for(lambda: (w.dialogs() or [None])[0], 10, "a message dialog")
     equal(dialog.name, "Ordanex", "dialog caption")
-    labels = [c.name for c in descendants(dialog) if c.getRoleName() == "label"]
+    labels = [c.name for c in descendants(dialog) if c.getRole() == w.at.ROLE_LABEL]
     buttons = [c.name.replace("&", "") for c in descendants(dialog)
-               if c.getRoleName() == "push button"]
+               if c.getRole() == w.at.ROLE_PUSH_BUTTON]
     if expected_text not in labels:
         raise AssertionError("dialog labels %r lack %r" % (labels, expected_text))
     equal(buttons, ["OK"], "dialog buttons")

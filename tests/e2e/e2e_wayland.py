@@ -86,7 +86,7 @@ def wayland_checks(run, w, protocol_log):
         dialog = wait_for(lambda: (w.dialogs() or [None])[0], 10, "a message dialog")
         try:
             equal(dialog.name, "Ordanex", "the dialog's caption")
-            labels = [c.name for c in descendants(dialog) if c.getRoleName() == "label"]
+            labels = [c.name for c in descendants(dialog) if c.getRole() == w.at.ROLE_LABEL]
             if text not in labels:
                 raise AssertionError("dialog labels %r lack %r" % (labels, text))
             if w.button1.getState().contains(w.at.STATE_SENSITIVE):
@@ -96,7 +96,7 @@ def wayland_checks(run, w, protocol_log):
                 if not re.search(r"xdg_toplevel@\d+\.set_parent\(xdg_toplevel@\d+\)", f.read()):
                     raise AssertionError("the dialog's toplevel has no parent")
         finally:
-            (ok,) = [c for c in descendants(dialog) if c.getRoleName() == "push button"]
+            (ok,) = [c for c in descendants(dialog) if c.getRole() == w.at.ROLE_PUSH_BUTTON]
             press(ok)
         wait_for(lambda: not w.dialogs(), 5, "the dialog to close")
         wait_for(lambda: w.button1.getState().contains(w.at.STATE_SENSITIVE), 5,

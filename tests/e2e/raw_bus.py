@@ -24,6 +24,9 @@ PROPERTIES = "org.freedesktop.DBus.Properties"
 DEADLINE_MS = int(scaled(1) * 1000)
 # What ctest takes for a test that could not run here.
 SKIPPED = 77
+# AT-SPI's role numbers (Accessible.GetRole), the same in every libatspi; the
+# names of roles are not: trixie's calls a push button "button".
+ROLE_ALERT, ROLE_DIALOG, ROLE_LABEL, ROLE_PUSH_BUTTON, ROLE_SCROLL_BAR, ROLE_TEXT = 2, 16, 29, 43, 48, 61
 SANITIZER = re.compile(r"ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer")
 
 
@@ -133,11 +136,11 @@ def declared_methods(program, path):
 
 
 def tree(program):
-    """Every object's path, role name and name, depth first from the root."""
+    """Every object's path, role and name, depth first from the root."""
     objects, todo = [], [ROOT]
     while todo:
         path = todo.pop()
-        role = program.atspi(path, "Accessible", "GetRoleName")[0]
+        role = program.atspi(path, "Accessible", "GetRole")[0]
         name = program.call(path, PROPERTIES, "Get", "ss", (ATSPI + "Accessible", "Name"))
         objects.append((path, role, "" if isinstance(name, GLib.Error) else name[0]))
         todo.extend(p for _, p in program.atspi(path, "Accessible", "GetChildren")[0])
