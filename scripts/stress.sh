@@ -45,7 +45,7 @@ run() {
         ctest --test-dir "$0" --output-on-failure -j"$(nproc)"' "$tree" >"$out/$name.log" 2>&1 || status=$?
     local failures
     failures=$(sed -n '/The following tests FAILED:/,$p' "$out/$name.log" | grep -E '^\s+[0-9]+ - ' |
-        sed -E 's/^\s+[0-9]+ - //' | tr '\n' ' ')
+        sed -E 's/^\s+[0-9]+ - //' | tr '\n' ' ' || true)
     [ "$status" -eq 0 ] || [ -n "$failures" ] || failures="(the build or ctest failed: see $out/$name.log)"
     local line
     line=$(printf '%-10s %5d s  %s' "$name" $((SECONDS - start)) "${failures:-0 failures}")
