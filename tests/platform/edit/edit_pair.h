@@ -57,6 +57,22 @@ struct Pair {
     // The line edit, then the box: the same steps are taken on each.
     std::array<QWidget*, 2> Both() const { return {plain, box}; }
 
+    // What a widget holds after its steps, read before the other takes
+    // its turn: with two windows, the line edit's selection does not
+    // always outlive the focus going to the other window while the window
+    // manager is still answering an earlier activation (on a busy machine).
+    struct Outcome {
+        QString text;
+        int cursor = 0;
+        QString selected;
+    };
+    Outcome Read(const QWidget* widget) const
+    {
+        if (widget == box)
+            return {box->text(), box->cursorPosition(), box->selectedText()};
+        return {plain->text(), plain->cursorPosition(), plain->selectedText()};
+    }
+
     bool Exposed()
     {
         return deadline::WaitForExposed(&plainWindow) &&

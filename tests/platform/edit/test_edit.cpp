@@ -205,6 +205,7 @@ private slots:
         Pair pair(text, QSize(200, 26));
         QVERIFY(pair.Exposed());
         QImage shots[2];
+        Pair::Outcome outcomes[2];
         for (QWidget* widget : pair.Both()) {
             QVERIFY(Pair::Focus(widget));
             widget->setProperty("cursorPosition", caret);
@@ -214,10 +215,11 @@ private slots:
             // there after its text, right to left, has grown past the room.)
             Shot(widget);
             shots[widget == pair.box] = Shot(widget);
+            outcomes[widget == pair.box] = pair.Read(widget);
         }
-        QCOMPARE(pair.box->text(), pair.plain->text());
-        QCOMPARE(pair.box->cursorPosition(), pair.plain->cursorPosition());
-        QCOMPARE(pair.box->selectedText(), pair.plain->selectedText());
+        QCOMPARE(outcomes[1].text, outcomes[0].text);
+        QCOMPARE(outcomes[1].cursor, outcomes[0].cursor);
+        QCOMPARE(outcomes[1].selected, outcomes[0].selected);
         COMPARE_PIXELS(shots[1], shots[0]);
     }
 
@@ -281,6 +283,7 @@ private slots:
         QFETCH(double, at);
         Pair pair(QStringLiteral("(1/7)  $A 100"), QSize(200, 26));
         QVERIFY(pair.Exposed());
+        Pair::Outcome outcomes[2];
         for (QWidget* widget : pair.Both()) {
             QVERIFY(Pair::Focus(widget));
             widget->setProperty("cursorPosition", 2);
@@ -296,9 +299,10 @@ private slots:
             } else {
                 QTest::mouseClick(widget, Qt::LeftButton, Qt::ShiftModifier, point);
             }
+            outcomes[widget == pair.box] = pair.Read(widget);
         }
-        QCOMPARE(pair.box->cursorPosition(), pair.plain->cursorPosition());
-        QCOMPARE(pair.box->selectedText(), pair.plain->selectedText());
+        QCOMPARE(outcomes[1].cursor, outcomes[0].cursor);
+        QCOMPARE(outcomes[1].selected, outcomes[0].selected);
     }
 
     // An input method composing: the unfinished text shown at the caret in
