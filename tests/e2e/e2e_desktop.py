@@ -22,7 +22,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_support import (CLIENT_H, CLIENT_W, SCREEN_H, SCREEN_W, Processes, Run,  # noqa: E402
                          answer_dialog, click_at, clipboard, descendants, enter_and_click, equal,
                          expected_count, expected_line, expected_memo1, key, run_program,
-                         screenshot, stacking_order, start_desktop, type_text, wait_for,
+                         scaled, screenshot, stacking_order, start_desktop, type_text, wait_for,
                          window_geometry, wm_state, xdotool, xwindow)
 
 
@@ -488,12 +488,12 @@ def main():
         def close_exits_zero():
             xdotool("windowactivate", "--sync", xwindow(process.pid, "Ordanex"))
             key("alt+F4")
-            equal(process.wait(10), 0, "exit code after closing the window")
+            equal(process.wait(scaled(10)), 0, "exit code after closing the window")
         run.check("closing the window ends the program with exit code 0", close_exits_zero)
 
-        scaled = run_program(processes, program, {"QT_SCALE_FACTOR": "2"},
-                             lambda w, pid: scaled_checks(run, w, pid, shots), log)
-        processes.stop(scaled)
+        at_scale_2 = run_program(processes, program, {"QT_SCALE_FACTOR": "2"},
+                                 lambda w, pid: scaled_checks(run, w, pid, shots), log)
+        processes.stop(at_scale_2)
 
         for scale in ("1", "2"):
             other = run_program(processes, program,

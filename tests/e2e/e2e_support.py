@@ -55,7 +55,7 @@ def expected_count(n):
 # The desktop starter every test that needs a desktop shares, and its one
 # scale for deadlines.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from desktop import Desktop, DesktopError, Processes, scaled  # noqa: E402,F401
+from desktop import Desktop, Processes, scaled  # noqa: E402,F401
 
 
 def program_and_logs(usage):
@@ -142,7 +142,7 @@ def click_at(x, y):
 
 def clipboard():
     return subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
-                          text=True, timeout=5).stdout
+                          text=True, timeout=scaled(5)).stdout
 
 
 def screenshot(directory, name, window="root"):
