@@ -23,6 +23,15 @@ QString FromUtf16(std::u16string_view text)
     return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
 }
 
+// The start of the character offset falls in: offset itself, unless it
+// falls between the two halves of a surrogate pair.
+int CharacterStart(const QString& text, int offset)
+{
+    const bool inPair = offset > 0 && offset < text.size() && text.at(offset).isLowSurrogate() &&
+                        text.at(offset - 1).isHighSurrogate();
+    return inPair ? offset - 1 : offset;
+}
+
 } // namespace
 
 EditAccessible::EditAccessible(TEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
@@ -203,7 +212,16 @@ void EditAccessible::Replace(int startOffset, int endOffset, const QString& text
 {
     if (!TakesEdits())
         return;
-    edit()->Replace(Clamped(startOffset), Clamped(endOffset), text);
+    // Offsets count UTF-16 units, as Qt's do, so a client's may fall inside
+    // a character, and the text Qt's bridge cuts to the length a client
+    // asks for may end in the first half of one: the edit is taken to whole
+    // characters, and the box never holds half of one.
+    const QString& current = edit()->text();
+    QString whole = text;
+    if (!whole.isEmpty() && whole.back().isHighSurrogate())
+        whole.chop(1);
+    edit()->Replace(CharacterStart(current, Clamped(startOffset)), CharacterStart(current, Clamped(endOffset)),
+                    whole);
 }
 
 } // namespace platform

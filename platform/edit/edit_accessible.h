@@ -64,8 +64,9 @@ private:
     template <typename Find>
     QString Unit(Find find, int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                  int* endOffset) const;
-    // Replaces the characters from start to end (clamped) with text, within
-    // the box's length limit, as one step the user can undo.
+    // Replaces the characters from start to end (clamped, and to whole
+    // characters) with text, within the box's length limit, as one step
+    // the user can undo.
     void Replace(int startOffset, int endOffset, const QString& text);
 };
 

@@ -283,6 +283,24 @@ def character_at_offset_is_the_code_point(program):
     p.atspi(program.edit1, "EditableText", "SetTextContents", "s", "5")
 
 
+def edits_leave_no_half_character(program):
+    """Offsets count UTF-16 units, as Qt's do: an edit whose offsets or cut
+    text fall inside a surrogate pair is taken to whole characters. (Qt's
+    own line edit is left holding a lone surrogate by the first row.)"""
+    p = program.bus
+    smile = "\U0001f600"
+    for start, member, signature, args, expected in [
+            ("ab", "InsertText", "isi", (1, smile + "x", 1), "ab"),
+            ("ab", "InsertText", "isi", (1, smile + "x", 2), "a" + smile + "b"),
+            ("a" + smile + "b", "InsertText", "isi", (2, "x", 1), "ax" + smile + "b"),
+            ("a" + smile + "b", "DeleteText", "ii", (2, 3), "ab"),
+            ("a" + smile + "b", "DeleteText", "ii", (1, 2), "a" + smile + "b")]:
+        p.atspi(program.edit1, "EditableText", "SetTextContents", "s", start)
+        p.atspi(program.edit1, "EditableText", member, signature, *args)
+        equal(program.text(program.edit1), expected, "%s%r on %r" % (member, args, start))
+    p.atspi(program.edit1, "EditableText", "SetTextContents", "s", "5")
+
+
 def utf16_length(text):
     """A text's length as the program counts it."""
     return len(text.encode("utf-16-le")) // 2
@@ -524,7 +542,8 @@ def answers_once_wrong(run, program):
               ("a scroll bar's value is clamped to its range, and NaN refused", scroll_bar_values_clamp),
               ("GetOffsetAtPoint answers the character whose box holds the point",
                offset_at_point_is_the_character_there),
-              ("GetCharacterAtOffset answers the code point", character_at_offset_is_the_code_point)]
+              ("GetCharacterAtOffset answers the code point", character_at_offset_is_the_code_point),
+              ("edits leave no half character", edits_leave_no_half_character)]
     try:
         for name, check in checks:
             run.check(name + " (over the bus)", lambda: (check(program), program.alive(name)))
