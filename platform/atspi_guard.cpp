@@ -123,7 +123,17 @@ public:
 
     QString introspect(const QString& path) const override
     {
-        return bridge_ ? bridge_->introspect(path) : QString();
+        if (!bridge_)
+            return QString();
+        // An id that names no object has nothing to declare; asked, the
+        // bridge would also log a warning for every such request, a flood
+        // any client could make at will.
+        if (path.startsWith(AccessiblePath + QLatin1Char('/'))) {
+            QAccessibleInterface* object = InterfaceAt(path);
+            if (!object || !object->isValid())
+                return QString();
+        }
+        return bridge_->introspect(path);
     }
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override

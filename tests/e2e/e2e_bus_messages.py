@@ -301,6 +301,20 @@ def edits_leave_no_half_character(program):
     p.atspi(program.edit1, "EditableText", "SetTextContents", "s", "5")
 
 
+def unknown_objects_fill_no_log(program):
+    """Introspect of ids that name no object, as a client that probes them
+    all sends it: the answers cost the program's log nothing (Qt's bridge
+    warns once a request, 324 KB for these)."""
+    before = os.path.getsize(program.log)
+    rng = random.Random(4)
+    for _ in range(5000):
+        path = "/org/a11y/atspi/accessible/%d" % rng.randrange(1 << 20, 1 << 31)
+        program.bus.call(path, "org.freedesktop.DBus.Introspectable", "Introspect", "", ())
+    grown = os.path.getsize(program.log) - before
+    if grown >= 64 << 10:
+        raise AssertionError("5,000 Introspect of no object wrote %d KB to the log" % (grown >> 10))
+
+
 def utf16_length(text):
     """A text's length as the program counts it."""
     return len(text.encode("utf-16-le")) // 2
@@ -543,7 +557,8 @@ def answers_once_wrong(run, program):
               ("GetOffsetAtPoint answers the character whose box holds the point",
                offset_at_point_is_the_character_there),
               ("GetCharacterAtOffset answers the code point", character_at_offset_is_the_code_point),
-              ("edits leave no half character", edits_leave_no_half_character)]
+              ("edits leave no half character", edits_leave_no_half_character),
+              ("Introspect of objects that are not there fills no log", unknown_objects_fill_no_log)]
     try:
         for name, check in checks:
             run.check(name + " (over the bus)", lambda: (check(program), program.alive(name)))
