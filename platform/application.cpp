@@ -2,12 +2,14 @@
 #include "platform/application.h"
 
 #include "platform/accessibility.h"
+#include "platform/qt_translations.h"
 
 namespace platform {
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     InstallAccessibility();
+    InstallQtTranslations();
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

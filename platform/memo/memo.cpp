@@ -336,6 +336,8 @@ std::unique_ptr<QMenu> TMemo::CreateContextMenu()
 {
     // Not a child of the memo: the caller owns it.
     auto menu = std::make_unique<QMenu>();
+    // The words of Qt's read-only text views, in their translation.
+    const auto tr = [](const char* text) { return QCoreApplication::translate("QWidgetTextControl", text); };
     QAction* copy = menu->addAction(tr("&Copy"), this, &TMemo::Copy);
     copy->setShortcut(QKeySequence::Copy);
     copy->setEnabled(presenter_.Caret().HasSelection());
