@@ -279,7 +279,45 @@ void TMemo::mousePressEvent(QMouseEvent* event)
         return;
     }
     selecting_ = true;
-    MoveCaret(OffsetAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
+    const QPoint point = event->position().toPoint();
+    if (tripleClick_.isActive() && (point - tripleClickPoint_).manhattanLength() < QApplication::startDragDistance()) {
+        // The row, with its line break, as a text view selects it.
+        tripleClick_.stop();
+        selectionUnit_ = SelectionUnit::Row;
+        gestureStart_ = SpanAt(OffsetAt(point), selectionUnit_);
+        SetSelection(gestureStart_.start, gestureStart_.end);
+        return;
+    }
+    selectionUnit_ = SelectionUnit::Character;
+    MoveCaret(OffsetAt(point), event->modifiers() & Qt::ShiftModifier);
+}
+
+TextSpan TMemo::SpanAt(std::size_t offset, SelectionUnit unit) const
+{
+    if (unit == SelectionUnit::Word)
+        return CaretModel::WordAround(Text(), offset);
+    if (unit == SelectionUnit::Row) {
+        const MemoLayout& layout = presenter_.Layout();
+        const int row = layout.LineOf(offset);
+        const std::size_t end = row + 1 < layout.LineCount() ? layout.LineStart(row + 1) : Text().size();
+        return {layout.LineStart(row), end};
+    }
+    return {offset, offset};
+}
+
+void TMemo::SelectTo(std::size_t offset)
+{
+    if (selectionUnit_ == SelectionUnit::Character) {
+        MoveCaret(offset, true);
+        return;
+    }
+    // Whole units, the one the gesture began on always among them, the
+    // caret at the end the pointer is at.
+    const TextSpan there = SpanAt(offset, selectionUnit_);
+    if (there.start < gestureStart_.start)
+        SetSelection(gestureStart_.end, there.start);
+    else
+        SetSelection(gestureStart_.start, std::max(there.end, gestureStart_.end));
 }
 
 void TMemo::mouseMoveEvent(QMouseEvent* event)
@@ -287,7 +325,7 @@ void TMemo::mouseMoveEvent(QMouseEvent* event)
     if (!selecting_ || !(event->buttons() & Qt::LeftButton))
         return;
     dragPoint_ = event->position().toPoint();
-    MoveCaret(OffsetAt(dragPoint_), true);
+    SelectTo(OffsetAt(dragPoint_));
     if (viewport()->rect().contains(dragPoint_))
         autoScroll_.stop();
     else if (!autoScroll_.isActive())
@@ -296,6 +334,10 @@ void TMemo::mouseMoveEvent(QMouseEvent* event)
 
 void TMemo::timerEvent(QTimerEvent* event)
 {
+    if (event->timerId() == tripleClick_.timerId()) {
+        tripleClick_.stop();
+        return;
+    }
     if (event->timerId() != autoScroll_.timerId()) {
         QAbstractScrollArea::timerEvent(event);
         return;
@@ -303,7 +345,7 @@ void TMemo::timerEvent(QTimerEvent* event)
     // The caret follows the pointer held still outside: each step scrolls
     // the view on by as far as the pointer is outside it.
     if (selecting_ && !viewport()->rect().contains(dragPoint_))
-        MoveCaret(OffsetAt(dragPoint_), true);
+        SelectTo(OffsetAt(dragPoint_));
     else
         autoScroll_.stop();
 }
@@ -328,8 +370,16 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    const TextSpan word = CaretModel::WordAround(Text(), OffsetAt(event->position().toPoint()));
-    SetSelection(word.start, word.end);
+    // On X11 the second press of a double click comes as this event alone:
+    // the gesture goes on from here, held and dragged word by word, and its
+    // release puts the word in the primary selection.
+    const QPoint point = event->position().toPoint();
+    selecting_ = true;
+    selectionUnit_ = SelectionUnit::Word;
+    gestureStart_ = SpanAt(OffsetAt(point), selectionUnit_);
+    SetSelection(gestureStart_.start, gestureStart_.end);
+    tripleClick_.start(QApplication::doubleClickInterval(), this);
+    tripleClickPoint_ = point;
 }
 
 std::unique_ptr<QMenu> TMemo::CreateContextMenu()

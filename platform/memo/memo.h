@@ -131,12 +131,24 @@ private:
     void TellScreenReaders(QAccessibleEvent& event) override;
 
     void MoveCaret(std::size_t to, bool select) { presenter_.MoveCaret(to, select); }
+    // What a mouse gesture selects by, as in Qt's text views: characters
+    // after a press, words after a double click, rows after a triple one.
+    enum class SelectionUnit { Character, Word, Row };
+    TextSpan SpanAt(std::size_t offset, SelectionUnit unit) const;
+    // A held gesture's selection, from where it began to the unit at offset.
+    void SelectTo(std::size_t offset);
     // Both scroll bars, from the text's extent and the viewport's size.
     void UpdateScrollBars();
     int FullyVisibleLines() const;
 
     MemoPresenter presenter_;
     bool selecting_ = false;
+    SelectionUnit selectionUnit_ = SelectionUnit::Character;
+    // The word or row the gesture began on, which stays selected.
+    TextSpan gestureStart_{0, 0};
+    // A press this soon after a double click, near it, is a triple click.
+    QBasicTimer tripleClick_;
+    QPoint tripleClickPoint_;
     double shapedForScale_ = 0;
     // While a drag selection is held outside the view, the view keeps
     // scrolling towards the pointer, as text views do.

@@ -61,9 +61,13 @@ bool Send(QWidget* widget, const QString& step)
 {
     const QStringList parts = step.split(u':');
     const QString what = parts.value(0);
-    // On the screen (a point left of the screen's edge is at the edge).
+    // On the screen (a point left of the screen's edge is at the edge): X
+    // as a fraction of the width, and Y of the height after a comma (else
+    // the middle).
     const auto at = [widget](const QString& part) {
-        const QPoint point = widget->mapToGlobal(QPoint(int(widget->width() * part.toDouble()), widget->height() / 2));
+        const QStringList xy = part.split(u',');
+        const double y = xy.size() > 1 ? xy.at(1).toDouble() : 0.5;
+        const QPoint point = widget->mapToGlobal(QPoint(int(widget->width() * xy.at(0).toDouble()), int(widget->height() * y)));
         return QStringList{QString::number(std::max(0, point.x())), QString::number(std::max(0, point.y()))};
     };
     const QStringList move = QStringList{QStringLiteral("mousemove")};
@@ -81,9 +85,17 @@ bool Send(QWidget* widget, const QString& step)
     if (what == u"double")
         return XDoTool(move + at(parts.value(1)) +
                        QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+    if (what == u"triple")
+        return XDoTool(move + at(parts.value(1)) +
+                       QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("3"), QStringLiteral("1")});
     if (what == u"drag")
         return XDoTool(move + at(parts.value(1)) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")} + move +
                        at(parts.value(2)) + QStringList{QStringLiteral("mouseup"), QStringLiteral("1")});
+    if (what == u"tripledrag")
+        return XDoTool(move + at(parts.value(1)) +
+                       QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1"),
+                                   QStringLiteral("mousedown"), QStringLiteral("1")} +
+                       move + at(parts.value(2)) + QStringList{QStringLiteral("mouseup"), QStringLiteral("1")});
     if (what == u"worddrag")
         return XDoTool(move + at(parts.value(1)) +
                        QStringList{QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("mousedown"), QStringLiteral("1")} +
@@ -197,6 +209,46 @@ private slots:
         QTest::newRow("select all") << QStringList{"key:ctrl+a"};
         QTest::newRow("to the end with Shift") << QStringList{"key:ctrl+Home", "key:ctrl+shift+End"};
         QTest::newRow("back from the end") << QStringList{"key:ctrl+End", "key:shift+Up", "key:shift+Left"};
+    }
+
+    // The mouse's gestures by rows, as a text view's: a triple click
+    // selects the row under it with its line break, and held and dragged
+    // it goes on by rows; each reaches the primary selection.
+    void memoTakesRowGesturesAsATextViewDoes_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("a triple click") << QStringList{"triple:0.3,0.2"};
+        QTest::newRow("a triple click held and dragged down")
+            << QStringList{"tripledrag:0.3,0.2:0.2,0.45"};
+    }
+
+    void memoTakesRowGesturesAsATextViewDoes() { memoTakesXInputAsATextViewDoes(); }
+
+    // A double click selects a word, the memo's being a fraction; held
+    // and dragged, the selection grows word by word; the word reaches the
+    // primary selection.
+    void memoSelectsWordsByTheMouse_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("a double click") << QStringList{"double:0.19,0.2"} << "(1/2)";
+        QTest::newRow("a double click held and dragged on")
+            << QStringList{"worddrag:0.19,0.2:0.3,0.2"} << "(1/2)   (1/3)";
+        QTest::newRow("a double click held and dragged back")
+            << QStringList{"worddrag:0.19,0.2:0.02,0.2"} << "(1/1)   (1/2)";
+    }
+
+    void memoSelectsWordsByTheMouse()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, selected);
+        MemoAndTextView pair("(0/1)   \n(1/1)   (1/2)   (1/3)   \n(2/3)   \n", QSize(300, 120));
+        QVERIFY(deadline::WaitForExposed(&pair.window));
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"), QClipboard::Selection);
+        QVERIFY(ClickInto(pair.memo));
+        QVERIFY2(Replay(pair.memo, steps), "the X input was not all taken");
+        QCOMPARE(pair.memo->SelectedText(), selected);
+        QCOMPARE(Primary(), selected);
     }
 
     void memoTakesXInputAsATextViewDoes()
