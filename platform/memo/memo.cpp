@@ -28,6 +28,8 @@ constexpr int LeftMargin = MemoMargins::Left;
 constexpr int TopMargin = MemoMargins::Top;
 // How often a drag held outside the view scrolls it on, in milliseconds.
 constexpr int AutoScrollInterval = 50;
+// A step sideways, in pixels: a read-only QPlainTextEdit's.
+constexpr int HorizontalStep = 20;
 
 } // namespace
 
@@ -97,7 +99,10 @@ void TMemo::UpdateScrollBars()
     const double range = std::max(0.0, contentWidth - viewport()->width());
     horizontal->setRange(0, static_cast<int>(std::min(range, double(INT_MAX))));
     horizontal->setPageStep(viewport()->width());
-    horizontal->setSingleStep(std::max(1, static_cast<int>(presenter_.Layout().AverageCharWidth() * 2)));
+    // Sideways as a text view goes: 20 pixels a step, three steps a notch
+    // of a sideways wheel (the scroll area's own wheel handling, which also
+    // takes Shift+wheel a page down, as Qt's sliders do).
+    horizontal->setSingleStep(HorizontalStep);
 }
 
 QRect TMemo::CharacterRect(std::size_t offset) const
@@ -401,22 +406,6 @@ std::unique_ptr<QMenu> TMemo::CreateContextMenu()
 void TMemo::contextMenuEvent(QContextMenuEvent* event)
 {
     CreateContextMenu()->exec(event->globalPos());
-}
-
-void TMemo::wheelEvent(QWheelEvent* event)
-{
-    // Shift+wheel and sideways wheels scroll the long lines sideways.
-    const QPoint delta = event->angleDelta();
-    const bool sideways = (event->modifiers() & Qt::ShiftModifier) || (delta.y() == 0 && delta.x() != 0);
-    if (!sideways) {
-        QAbstractScrollArea::wheelEvent(event);
-        return;
-    }
-    const int steps = delta.x() != 0 ? delta.x() : delta.y();
-    QScrollBar* horizontal = horizontalScrollBar();
-    horizontal->setValue(horizontal->value() -
-                         steps * QApplication::wheelScrollLines() * horizontal->singleStep() / 120);
-    event->accept();
 }
 
 // --- Housekeeping ---------------------------------------------------------------

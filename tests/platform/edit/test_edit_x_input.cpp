@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QStyleHints>
 #include <QtTest>
@@ -91,6 +92,18 @@ bool Send(QWidget* widget, const QString& step)
     if (what == u"drag")
         return XDoTool(move + at(parts.value(1)) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")} + move +
                        at(parts.value(2)) + QStringList{QStringLiteral("mouseup"), QStringLiteral("1")});
+    if (what == u"wheel") {
+        // A notch of the wheel (X's buttons 4 and 5, sideways 6 and 7) over
+        // the widget, with a modifier held when one is named.
+        const QString modifier = parts.value(2);
+        QStringList args = move + at(QStringLiteral("0.5"));
+        if (!modifier.isEmpty())
+            args << QStringLiteral("keydown") << modifier;
+        args << QStringLiteral("click") << parts.value(1);
+        if (!modifier.isEmpty())
+            args << QStringLiteral("keyup") << modifier;
+        return XDoTool(args);
+    }
     if (what == u"tripledrag")
         return XDoTool(move + at(parts.value(1)) +
                        QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1"),
@@ -249,6 +262,44 @@ private slots:
         QVERIFY2(Replay(pair.memo, steps), "the X input was not all taken");
         QCOMPARE(pair.memo->SelectedText(), selected);
         QCOMPARE(Primary(), selected);
+    }
+
+    // The wheel over a memo scrolls as over a text view: a notch down
+    // by three rows, with Shift by a page, sideways by as many pixels.
+    void memoScrollsByTheWheelAsATextViewDoes_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("a notch down") << QStringList{"wheel:5"};
+        QTest::newRow("a notch down with Shift") << QStringList{"wheel:5:shift"};
+        QTest::newRow("two notches sideways") << QStringList{"wheel:7", "wheel:7"};
+        QTest::newRow("sideways and back") << QStringList{"wheel:7", "wheel:7", "wheel:6"};
+    }
+
+    void memoScrollsByTheWheelAsATextViewDoes()
+    {
+        QFETCH(QStringList, steps);
+        std::string rows;
+        for (int row = 0; row < 60; ++row)
+            rows += std::string(120, row % 2 ? '7' : '1') + "\n";
+        MemoAndTextView pair(rows, QSize(300, 120));
+        QVERIFY(deadline::WaitForExposed(&pair.window));
+        int down[2], pages[2], sideways[2];
+        for (QAbstractScrollArea* widget : {static_cast<QAbstractScrollArea*>(pair.view),
+                                            static_cast<QAbstractScrollArea*>(pair.memo)}) {
+            const bool memo = widget == pair.memo;
+            QVERIFY(ClickInto(widget));
+            QVERIFY2(Replay(widget, steps), "the X input was not all taken");
+            // Rows down, in pages where a page was asked for; pixels sideways.
+            const QScrollBar* vertical = widget->verticalScrollBar();
+            down[memo] = vertical->value();
+            pages[memo] = vertical->value() == vertical->pageStep();
+            sideways[memo] = widget->horizontalScrollBar()->value();
+        }
+        if (steps.value(0).endsWith(u":shift"))
+            QCOMPARE(pages[1], pages[0]);
+        else
+            QCOMPARE(down[1], down[0]);
+        QCOMPARE(sideways[1], sideways[0]);
     }
 
     void memoTakesXInputAsATextViewDoes()

@@ -141,7 +141,8 @@ private slots:
         }
     }
 
-    // As far as the desktop's setting says, down and (with Shift) sideways.
+    // As far as the desktop's setting says, down and (a sideways wheel)
+    // sideways.
     void aWheelNotchScrollsThePlatformsLines()
     {
         QFETCH(int, lines);
@@ -156,8 +157,9 @@ private slots:
         memo.SetText(text);
         QScrollBar* bar = sideways ? memo.horizontalScrollBar() : memo.verticalScrollBar();
         const QPoint inside = memo.viewport()->rect().center();
-        QWheelEvent notch(inside, memo.viewport()->mapToGlobal(inside), QPoint(), QPoint(0, -120),
-                          Qt::NoButton, sideways ? Qt::ShiftModifier : Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent notch(inside, memo.viewport()->mapToGlobal(inside), QPoint(),
+                          sideways ? QPoint(-120, 0) : QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(memo.viewport(), &notch);
         QApplication::setWheelScrollLines(before);
         QCOMPARE(bar->value(), lines * bar->singleStep());
@@ -451,17 +453,22 @@ private slots:
         QVERIFY(!scrolled.wait(300));
     }
 
-    void shiftWheelScrollsSideways()
+    // With Shift, a notch scrolls a page down, as Qt's sliders take it;
+    // the long rows stay where they were.
+    void shiftWheelScrollsAPage()
     {
         TMemo memo;
-        memo.resize(200, 80);
-        memo.SetText(std::string(5000, 'x'));
-        const QPoint centre(100, 40);
-        QWheelEvent wheel(centre, memo.mapToGlobal(centre), QPoint(), QPoint(0, -120),
+        QVERIFY(ShowAt(memo, 200, 100));
+        std::string text;
+        for (int k = 0; k < 60; ++k)
+            text += std::string(300, 'x') + "\n";
+        memo.SetText(text);
+        const QPoint centre = memo.viewport()->rect().center();
+        QWheelEvent wheel(centre, memo.viewport()->mapToGlobal(centre), QPoint(), QPoint(0, -120),
                           Qt::NoButton, Qt::ShiftModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(memo.viewport(), &wheel);
-        QVERIFY(memo.horizontalScrollBar()->value() > 0);
-        QCOMPARE(memo.verticalScrollBar()->value(), 0);
+        QCOMPARE(memo.verticalScrollBar()->value(), memo.verticalScrollBar()->pageStep());
+        QCOMPARE(memo.horizontalScrollBar()->value(), 0);
     }
 };
 
