@@ -408,6 +408,14 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event)
     CreateContextMenu()->exec(event->globalPos());
 }
 
+QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query != Qt::ImCursorRectangle)
+        return QAbstractScrollArea::inputMethodQuery(query);
+    const QRect character = CharacterRect(CaretPosition());
+    return QRect(viewport()->mapToParent(character.topLeft()), QSize(1, character.height()));
+}
+
 // --- Housekeeping ---------------------------------------------------------------
 
 void TMemo::resizeEvent(QResizeEvent* event)

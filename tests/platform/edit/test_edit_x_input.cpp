@@ -13,13 +13,18 @@
 #include "tests/qt_test_main.h"
 #include "tests/support/deadline.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScrollBar>
+#include <QTimer>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QStyleHints>
 #include <QtTest>
+
+#include <optional>
 
 using platform::test::MemoAndTextView;
 using platform::test::Pair;
@@ -300,6 +305,41 @@ private slots:
         else
             QCOMPARE(down[1], down[0]);
         QCOMPARE(sideways[1], sideways[0]);
+    }
+
+    // The Menu key opens the memo's menu at its caret, where a text view
+    // opens its own.
+    void memoOpensItsMenuAtTheCaretAsATextViewDoes()
+    {
+        MemoAndTextView pair("(0/1)   \n(1/1)   (1/2)   (1/3)   \n(2/3)   \n", QSize(300, 120));
+        QVERIFY(deadline::WaitForExposed(&pair.window));
+        QPoint fromCaret[2];
+        for (QAbstractScrollArea* widget : {static_cast<QAbstractScrollArea*>(pair.view),
+                                            static_cast<QAbstractScrollArea*>(pair.memo)}) {
+            const bool memo = widget == pair.memo;
+            QVERIFY(ClickInto(widget));
+            QVERIFY2(Replay(widget, {"key:ctrl+Home", "key:Down", "key:End"}), "the X input was not all taken");
+            // The caret's box, each by its own geometry, on the screen.
+            const QRect caret = memo ? pair.memo->CharacterRect(pair.memo->CaretPosition()) : pair.view->cursorRect();
+            const QPoint caretAt = widget->viewport()->mapToGlobal(caret.center());
+            // The menu runs a loop of its own: it is caught, and closed, from there.
+            std::optional<QPoint> menuAt;
+            QTimer catcher;
+            connect(&catcher, &QTimer::timeout, [&menuAt] {
+                if (QWidget* menu = QApplication::activePopupWidget()) {
+                    menuAt = menu->pos();
+                    menu->close();
+                }
+            });
+            catcher.start(20);
+            QVERIFY2(Replay(widget, {"key:Menu"}), "the X input was not all taken");
+            QVERIFY(deadline::WaitFor([&menuAt] { return menuAt.has_value(); }));
+            fromCaret[memo] = *menuAt - caretAt;
+        }
+        // (Within a pixel: a caret's box is a pixel wide, a character's wider.)
+        QVERIFY2((fromCaret[1] - fromCaret[0]).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("the memo's menu opens %1,%2 from its caret, a text view's %3,%4")
+                                .arg(fromCaret[1].x()).arg(fromCaret[1].y()).arg(fromCaret[0].x()).arg(fromCaret[0].y())));
     }
 
     void memoTakesXInputAsATextViewDoes()
