@@ -236,7 +236,9 @@ class Desktop:
                                         log=log)
 
         def answers():
-            address = bus_address()
+            # (NameHasOwner first: a call to the name before the launcher
+            # owns it would have D-Bus start a launcher of its own.)
+            address = bus_name_owned("org.a11y.Bus") and bus_address()
             return address and call(["--bus=" + address, "--dest=org.a11y.atspi.Registry",
                                      "/org/a11y/atspi/registry", "org.freedesktop.DBus.Peer.Ping"])
         self.wait("the accessibility bus", launcher, log, answers)
