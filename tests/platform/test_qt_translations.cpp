@@ -6,6 +6,7 @@
 #include "platform/edit/edit.h"
 #include "platform/memo/memo.h"
 #include "tests/qt_test_main.h"
+#include "tests/support/menu_entries.h"
 #include "ui/Unit1.h"
 
 #include <QFile>
@@ -19,30 +20,7 @@
 
 #include <memory>
 
-namespace {
-
-// A menu's entries as a user reads them: words, shortcut, whether offered.
-QStringList Entries(const QMenu& menu)
-{
-    QStringList entries;
-    for (const QAction* action : menu.actions()) {
-        if (!action->isVisible())
-            continue;
-        if (action->isSeparator()) {
-            entries << QStringLiteral("--");
-            continue;
-        }
-        QString words = action->text(), shortcut = action->shortcut().toString(QKeySequence::NativeText);
-        if (const qsizetype tab = words.indexOf(u'\t'); tab >= 0) {
-            shortcut = words.mid(tab + 1);
-            words.truncate(tab);
-        }
-        entries << QStringLiteral("%1 [%2]%3").arg(words, shortcut, action->isEnabled() ? QString() : QStringLiteral(" (off)"));
-    }
-    return entries;
-}
-
-} // namespace
+using menu_entries::Entries;
 
 class TestQtTranslations : public QObject {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include "tests/qt_test_main.h"
 #include "platform/edit/edit.h"
 #include "tests/platform/edit/edit_pair.h"
+#include "tests/support/menu_entries.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -38,27 +39,6 @@ QString LongLine(qsizetype length)
     while (text.size() + piece.size() <= length)
         text += piece;
     return text;
-}
-
-// A menu's entries as the user sees them: words, the shortcut shown beside
-// them (a menu shows the action's, or what its text has after a tab), which
-// can be chosen, and where the separators stand.
-QStringList Entries(const QMenu& menu)
-{
-    QStringList entries;
-    for (const QAction* action : menu.actions()) {
-        if (action->isSeparator()) {
-            entries << QStringLiteral("--");
-            continue;
-        }
-        QString words = action->text(), shortcut = action->shortcut().toString(QKeySequence::NativeText);
-        if (const qsizetype tab = words.indexOf(u'\t'); tab >= 0) {
-            shortcut = words.mid(tab + 1);
-            words.truncate(tab);
-        }
-        entries << QStringLiteral("%1 [%2]%3").arg(words, shortcut, action->isEnabled() ? QString() : QStringLiteral(" (off)"));
-    }
-    return entries;
 }
 
 } // namespace
@@ -375,7 +355,7 @@ private slots:
             }
             const std::unique_ptr<QMenu> menu = widget == pair.box ? pair.box->CreateContextMenu()
                                                                    : std::unique_ptr<QMenu>(pair.plain->createStandardContextMenu());
-            entries[widget == pair.box] = Entries(*menu);
+            entries[widget == pair.box] = menu_entries::Entries(*menu);
         }
         QCoreApplication::removeTranslator(&translator);
         QCOMPARE(entries[1], entries[0]);
