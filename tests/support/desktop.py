@@ -42,7 +42,6 @@ TIME_SCALE = float(os.environ.get("ORDANEX_TIME_SCALE", "1") or 1)
 REPORT_MARGIN = 10
 LOG_TAIL = 4000
 TOOLS = ["Xvfb", "openbox", "xprop", "dbus-daemon", "dbus-send", "/usr/libexec/at-spi-bus-launcher"]
-SPEECH_TOOLS = ["speech-dispatcher"]
 
 
 def scaled(seconds):
@@ -57,9 +56,8 @@ def start_deadline():
     return max(total - REPORT_MARGIN, 1.0)
 
 
-def missing_tools(speech=False):
-    return [tool for tool in TOOLS + (SPEECH_TOOLS if speech else [])
-            if shutil.which(tool) is None]
+def missing_tools():
+    return [tool for tool in TOOLS if shutil.which(tool) is None]
 
 
 class DesktopError(RuntimeError):
@@ -74,9 +72,8 @@ class Processes:
 
     def start(self, args, env=None, log=None, **kwargs):
         output = open(log, "ab") if log else subprocess.DEVNULL
-        kwargs.setdefault("stdout", output)
         process = subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL,
-                                   stderr=output, **kwargs)
+                                   stdout=output, stderr=output, **kwargs)
         if log:
             output.close()
         self.started.append(process)
