@@ -199,20 +199,25 @@ void TEdit::Changed(const EditChange& change, bool byUser)
 void TEdit::CaretMoved(int caretBefore, int anchorBefore)
 {
     const int caret = text_.Caret(), anchor = text_.Anchor();
-    const bool selectionChanged = (caret != anchor || caretBefore != anchorBefore) &&
-                                  (std::minmax(caret, anchor) != std::minmax(caretBefore, anchorBefore));
-    if (caret == caretBefore && !selectionChanged)
+    const bool rangeChanged = (caret != anchor || caretBefore != anchorBefore) &&
+                              (std::minmax(caret, anchor) != std::minmax(caretBefore, anchorBefore));
+    if (caret == caretBefore && !rangeChanged)
         return;
     view_.KeepCaretShown();
     RestartBlink();
     update();
     updateMicroFocus();
-    if (selectionChanged) {
+    // As a line edit tells them: while there is a selection, its event
+    // speaks for the caret too (the caret gone to its other end among
+    // them); a caret that moved with no selection left, the selection just
+    // ended among them, is told after it.
+    if (rangeChanged || caret != anchor) {
         QAccessibleTextSelectionEvent event(this, text_.SelectionStart(), text_.SelectionEnd());
         event.setCursorPosition(caret);
         QAccessible::updateAccessibility(&event);
         emit this->selectionChanged();
-    } else {
+    }
+    if (caret != caretBefore && caret == anchor) {
         QAccessibleTextCursorEvent event(this, caret);
         QAccessible::updateAccessibility(&event);
     }

@@ -11,6 +11,7 @@
 #include "tests/support/deadline.h"
 
 #include <QAccessible>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -189,6 +190,60 @@ private slots:
     // before Qt says it has the focus; screen readers get the focus first
     // and the selection only with it, and what the box says once it has
     // the focus, as it is said.
+    // What a screen reader is told when a selection ends, in order: a line
+    // edit's caret and selection events, the same keys and clicks given to
+    // both from a selection of 3 to 5, the caret at 3.
+    void theInputBoxTellsASelectionsEndAsALineEdit_data()
+    {
+        QTest::addColumn<QString>("step");
+        for (const char* step : {"Right", "Left", "BackSpace", "type", "Ctrl+K", "click", "Shift+Right"})
+            QTest::newRow(step) << QString::fromLatin1(step);
+    }
+
+    void theInputBoxTellsASelectionsEndAsALineEdit()
+    {
+        QFETCH(QString, step);
+        QString told[2];
+        for (const bool ours : {false, true}) {
+            QWidget window;
+            const QString start = QStringLiteral("12345");
+            QWidget* box = ours ? static_cast<QWidget*>(new platform::TEdit(start, &window))
+                                : static_cast<QWidget*>(new QLineEdit(start, &window));
+            window.resize(200, 40);
+            box->setGeometry(4, 4, 150, 26);
+            window.show();
+            QVERIFY(deadline::WaitForActive(&window));
+            box->setFocus(Qt::MouseFocusReason);
+            QVERIFY(deadline::WaitFor([box] { return box->hasFocus(); }));
+            QTest::keyClick(box, Qt::Key_End);
+            QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier);
+            QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier);
+            FocusAndCaret.clear();
+            if (step == u"Right")
+                QTest::keyClick(box, Qt::Key_Right);
+            else if (step == u"Left")
+                QTest::keyClick(box, Qt::Key_Left);
+            else if (step == u"BackSpace")
+                QTest::keyClick(box, Qt::Key_Backspace);
+            else if (step == u"type")
+                QTest::keyClicks(box, QStringLiteral("7"));
+            else if (step == u"Ctrl+K")
+                QTest::keyClick(box, Qt::Key_K, Qt::ControlModifier);
+            else if (step == u"click")
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(2, box->height() / 2));
+            else
+                QTest::keyClick(box, Qt::Key_Right, Qt::ShiftModifier);
+            // The kinds and the caret each gives: what the accessibility
+            // bridge passes on.
+            for (const Sent& sent : FocusAndCaret)
+                if (sent.object == box)
+                    told[ours] += QStringLiteral("%1 at %2; ")
+                                      .arg(sent.type == QAccessible::TextCaretMoved ? "caret" : "selection")
+                                      .arg(sent.caret);
+        }
+        QCOMPARE(told[1], told[0]);
+    }
+
     void theInputBoxsFocusIsToldBeforeItsSelection()
     {
         TForm1 form;
