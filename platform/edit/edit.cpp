@@ -369,7 +369,8 @@ void TEdit::paintEvent(QPaintEvent*)
     }
     shown.layout->draw(&painter, topLeft, formats, contents);
 
-    if (hasFocus() && caretOn_ && !readOnly_ && !(shown.preeditAt >= 0 && view_.PreeditCaretHidden())) {
+    if (((hasFocus() && caretOn_) || dropCaret_) && !readOnly_ &&
+        !(shown.preeditAt >= 0 && view_.PreeditCaretHidden())) {
         shown.layout->drawCursor(&painter, topLeft, view_.CaretInLayout(),
                                  style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel, this));
     }
@@ -699,18 +700,32 @@ void TEdit::dragMoveEvent(QDragMoveEvent* event)
         return;
     }
     event->acceptProposedAction();
+    // As a line edit: the caret itself goes where the text would.
+    MoveCaret(cursorPositionAt(event->position().toPoint()), false);
+    dropCaret_ = true;
+    update();
+}
+
+void TEdit::dragLeaveEvent(QDragLeaveEvent*)
+{
+    if (dropCaret_) {
+        dropCaret_ = false;
+        update();
+    }
 }
 
 void TEdit::dropEvent(QDropEvent* event)
 {
+    dropCaret_ = false;
     if (readOnly_ || !event->mimeData()->hasText()) {
         event->ignore();
+        update();
         return;
     }
+    // The focus stays where it is, with the drag's source as a rule.
     MoveCaret(cursorPositionAt(event->position().toPoint()), false);
     insert(event->mimeData()->text());
     event->acceptProposedAction();
-    setFocus(Qt::MouseFocusReason);
 }
 
 // --- Housekeeping ------------------------------------------------------------------

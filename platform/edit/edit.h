@@ -118,6 +118,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -167,6 +168,9 @@ private:
 
     QBasicTimer blink_;
     bool caretOn_ = false;
+    // Text dragged over the box: the caret shows where it would go, with
+    // or without the focus.
+    bool dropCaret_ = false;
     // A click soon after a double click selects everything.
     QBasicTimer tripleClick_;
     QPoint tripleClickPoint_;

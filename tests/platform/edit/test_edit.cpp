@@ -365,11 +365,16 @@ private slots:
     }
 
     // Text dropped on the box goes in where it falls, as in a line edit.
+    // While it is dragged over, the caret shows where it would go, though
+    // the focus is elsewhere, and stays there: with the drag's source.
     void takesADropAsALineEditDoes()
     {
         Pair pair(QStringLiteral("(1/7)  100"), QSize(200, 26));
         QVERIFY(pair.Exposed());
+        QImage whileDragged[2];
+        bool focused[2];
         for (QWidget* widget : pair.Both()) {
+            QVERIFY(Pair::Focus(widget == pair.box ? pair.boxOther : pair.plainOther));
             QMimeData data;
             data.setText(QStringLiteral("42"));
             const QPointF at(widget->width() * 0.2, widget->height() / 2.0);
@@ -378,11 +383,37 @@ private slots:
             QVERIFY(enter.isAccepted());
             QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(widget, &move);
+            whileDragged[widget == pair.box] = Shot(widget);
             QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(widget, &drop);
+            focused[widget == pair.box] = widget->hasFocus();
         }
         QCOMPARE(pair.box->text(), pair.plain->text());
         QCOMPARE(pair.box->cursorPosition(), pair.plain->cursorPosition());
+        COMPARE_PIXELS(whileDragged[1], whileDragged[0]);
+        QCOMPARE(focused[1], focused[0]);
+    }
+
+    // A drag that leaves takes its caret with it.
+    void aDragThatLeavesShowsNoCaret()
+    {
+        Pair pair(QStringLiteral("(1/7)  100"), QSize(200, 26));
+        QVERIFY(pair.Exposed());
+        QImage afterwards[2];
+        for (QWidget* widget : pair.Both()) {
+            QVERIFY(Pair::Focus(widget == pair.box ? pair.boxOther : pair.plainOther));
+            QMimeData data;
+            data.setText(QStringLiteral("42"));
+            const QPoint at(int(widget->width() * 0.2), widget->height() / 2);
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(widget, &enter);
+            QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(widget, &move);
+            QDragLeaveEvent leave;
+            QApplication::sendEvent(widget, &leave);
+            afterwards[widget == pair.box] = Shot(widget);
+        }
+        COMPARE_PIXELS(afterwards[1], afterwards[0]);
     }
 
     // With 16 MiB, the box shows exactly what a line edit shows that holds
