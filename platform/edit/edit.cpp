@@ -519,9 +519,9 @@ void TEdit::inputMethodEvent(QInputMethodEvent* event)
             const int from = text_.Caret() + event->replacementStart();
             text_.SetSelection(from, from + event->replacementLength());
         }
-        text_.EndEditRun();
+        // Committed text is typing, as in a line edit: a composed character
+        // joins the run of what was typed around it, for undo.
         const EditChange change = text_.Insert(event->commitString());
-        text_.EndEditRun();
         Changed(change, true);
     }
     const QString preedit = event->preeditString();

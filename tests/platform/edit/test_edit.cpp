@@ -320,6 +320,33 @@ private slots:
         QCOMPARE(pair.box->cursorPosition(), pair.plain->cursorPosition());
     }
 
+    // Characters an input method commits (a dead key and a letter, as the
+    // compose method sends them) are typing: undo takes the run back with
+    // them, as in a line edit.
+    void undoesComposedTypingAsALineEditDoes()
+    {
+        Pair pair(QStringLiteral("5"), QSize(200, 26));
+        QVERIFY(pair.Exposed());
+        Pair::Outcome outcomes[2];
+        for (QWidget* widget : pair.Both()) {
+            QVERIFY(Pair::Focus(widget));
+            QTest::keyClick(widget, Qt::Key_End);
+            for (const char* typed : {"1", "", "2", ""}) {
+                if (*typed) {
+                    QTest::keyClicks(widget, QString::fromLatin1(typed));
+                } else {
+                    QInputMethodEvent composed;
+                    composed.setCommitString(QStringLiteral("\u00e9"));
+                    QApplication::sendEvent(widget, &composed);
+                }
+            }
+            QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier);
+            outcomes[widget == pair.box] = pair.Read(widget);
+        }
+        QCOMPARE(outcomes[1].text, outcomes[0].text);
+        QCOMPARE(outcomes[1].cursor, outcomes[0].cursor);
+    }
+
     // The context menu is the line edit's, entry for entry, in each state
     // and in the user's language: the box asks for Qt's own words in the
     // line edit's translation context.
