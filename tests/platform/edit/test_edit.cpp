@@ -355,7 +355,7 @@ private slots:
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("language"); // of Qt's translations, "" for none
         for (const char* language : {"", "de"})
-            for (const char* state : {"empty", "selected", "after an edit", "read-only", "clipboard empty"})
+            for (const char* state : {"empty", "selected", "all selected", "after an edit", "read-only", "clipboard empty"})
                 QTest::addRow("%s%s%s", state, *language ? ", " : "", language) << state << language;
     }
 
@@ -374,8 +374,17 @@ private slots:
         QStringList entries[2];
         for (QWidget* widget : pair.Both()) {
             widget->setProperty("readOnly", state == u"read-only");
+            // (setSelection is no slot of either: called on each.)
+            const auto select = [&](int start, int length) {
+                if (widget == pair.box)
+                    pair.box->setSelection(start, length);
+                else
+                    pair.plain->setSelection(start, length);
+            };
             if (state == u"selected")
-                QMetaObject::invokeMethod(widget, "setSelection", Q_ARG(int, 1), Q_ARG(int, 2));
+                select(1, 2);
+            if (state == u"all selected")
+                select(0, 5);
             if (state == u"after an edit") {
                 widget->setProperty("cursorPosition", 3);
                 QTest::keyClick(widget, Qt::Key_Backspace);
