@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QtDebug>
 
+#include <QEvent>
+#include <QHoverEvent>
 #include <QStyleOptionSlider>
 
 namespace platform {
@@ -25,6 +27,28 @@ MemoScrollBar::DrawnState MemoScrollBar::CurrentDrawnState() const
     drawn.atMinimum = option.sliderValue == option.minimum;
     drawn.atMaximum = option.sliderValue == option.maximum;
     return drawn;
+}
+
+bool MemoScrollBar::event(QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    const bool handled = QScrollBar::event(event);
+    if (type == QEvent::HoverEnter || type == QEvent::HoverMove || type == QEvent::HoverLeave) {
+        QStyle::SubControl hovered = QStyle::SC_None;
+        if (type != QEvent::HoverLeave) {
+            QStyleOptionSlider option;
+            initStyleOption(&option);
+            hovered = style()->hitTestComplexControl(QStyle::CC_ScrollBar, &option,
+                                                     static_cast<QHoverEvent*>(event)->position().toPoint(), this);
+        }
+        // Qt repaints the controls the pointer left and entered; a style
+        // draws a hovered control a pixel past its rectangle, so the bar
+        // is repainted whole when the control under the pointer changes.
+        if (hovered != hovered_)
+            update();
+        hovered_ = hovered;
+    }
+    return handled;
 }
 
 void MemoScrollBar::sliderChange(SliderChange change)

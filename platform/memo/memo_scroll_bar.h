@@ -22,6 +22,7 @@ public:
     explicit MemoScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
 
 protected:
+    bool event(QEvent* event) override;
     void sliderChange(SliderChange change) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -44,6 +45,7 @@ private:
     DrawnState CurrentDrawnState() const;
 
     std::optional<DrawnState> painted_;
+    QStyle::SubControl hovered_ = QStyle::SC_None;
 };
 
 // Gives a scroll area with both bars always on MemoScrollBars, and stops it

@@ -202,6 +202,29 @@ class TestMemoRender : public QObject {
     Q_OBJECT
 
 private slots:
+    // The pointer going over a narrow memo's scroll bar, control after
+    // control: the style draws the control under it hovered a pixel past
+    // its own rectangle, and the bar on the screen is what a full repaint
+    // paints. (Found by fuzz_memo_view.)
+    void aScrollBarUnderThePointerShowsWhatAFullRepaintShows_data()
+    {
+        QTest::addColumn<QList<QPoint>>("path"); // in the viewport's coordinates
+        QTest::newRow("down the bar") << QList<QPoint>{{25, 35}, {25, 25}};
+        QTest::newRow("up the bar") << QList<QPoint>{{25, 5}, {25, 25}, {25, 45}};
+        QTest::newRow("onto the bar and off") << QList<QPoint>{{10, 20}, {27, 20}, {10, 20}};
+    }
+
+    void aScrollBarUnderThePointerShowsWhatAFullRepaintShows()
+    {
+        QFETCH(QList<QPoint>, path);
+        TMemo memo;
+        QVERIFY(ShowAt(memo, 40, 57));
+        for (const QPoint point : path) {
+            QTest::mouseMove(memo.viewport(), point);
+            paint_settled::CheckWhenSettled(&memo);
+        }
+    }
+
     void theScreenShowsTheVisibleText_data()
     {
         QTest::addColumn<QString>("text");
