@@ -86,6 +86,18 @@ void Catch(QAccessibleEvent* event)
     }
 }
 
+// Shows a box alone in its window, active, the box focused as by a click.
+bool ShowFocused(QWidget& window, QWidget* box)
+{
+    window.resize(200, 40);
+    box->setGeometry(4, 4, 150, 26);
+    window.show();
+    if (!deadline::WaitForActive(&window))
+        return false;
+    box->setFocus(Qt::MouseFocusReason);
+    return deadline::WaitFor([box] { return box->hasFocus(); });
+}
+
 } // namespace
 
 class TestMemoEvents : public QObject {
@@ -155,12 +167,7 @@ private slots:
         QFETCH(QString, keys);
         QWidget window;
         auto* box = new platform::TEdit(start, &window);
-        window.resize(200, 40);
-        box->setGeometry(4, 4, 150, 26);
-        window.show();
-        QVERIFY(deadline::WaitForActive(&window));
-        box->setFocus(Qt::MouseFocusReason);
-        QVERIFY(deadline::WaitFor([box] { return box->hasFocus(); }));
+        QVERIFY(ShowFocused(window, box));
         QString copy = box->text();
         for (const QChar key : keys) {
             Events.clear();
@@ -209,12 +216,7 @@ private slots:
             const QString start = QStringLiteral("12345");
             QWidget* box = ours ? static_cast<QWidget*>(new platform::TEdit(start, &window))
                                 : static_cast<QWidget*>(new QLineEdit(start, &window));
-            window.resize(200, 40);
-            box->setGeometry(4, 4, 150, 26);
-            window.show();
-            QVERIFY(deadline::WaitForActive(&window));
-            box->setFocus(Qt::MouseFocusReason);
-            QVERIFY(deadline::WaitFor([box] { return box->hasFocus(); }));
+            QVERIFY(ShowFocused(window, box));
             QTest::keyClick(box, Qt::Key_End);
             QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier);
             QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier);
