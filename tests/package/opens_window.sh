@@ -7,13 +7,9 @@
 set -euo pipefail
 command=$1 log=$2
 shift 2
-if [ $# -gt 0 ]; then
-    # shellcheck disable=SC2086 # a menu entry's Exec line is a command line
-    env "$@" $command >"$log" 2>&1 &
-else
-    # shellcheck disable=SC2086
-    $command >"$log" 2>&1 &
-fi
+# (env with no ENV_ARGS keeps the environment as it is.)
+# shellcheck disable=SC2086 # a menu entry's Exec line is a command line
+env "$@" $command >"$log" 2>&1 &
 program=$!
 deadline=$(awk -v scale="${ORDANEX_TIME_SCALE:-1}" 'BEGIN { printf "%d", 20 * scale }')
 window=$(timeout "$deadline" xdotool search --sync --onlyvisible --pid "$program" --name '^Ordanex$' | head -n 1)
