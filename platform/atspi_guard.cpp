@@ -63,6 +63,13 @@ QAccessibleInterface* InterfaceAt(const QString& path)
     return ok ? QAccessible::accessibleInterface(number) : nullptr;
 }
 
+// The same, where it is still there to be asked.
+QAccessibleInterface* ValidInterfaceAt(const QString& path)
+{
+    QAccessibleInterface* object = InterfaceAt(path);
+    return object && object->isValid() ? object : nullptr;
+}
+
 // The window an object is in, for window coordinates: the object below the
 // application.
 QAccessibleInterface* WindowOf(QAccessibleInterface* object)
@@ -128,11 +135,8 @@ public:
         // An id that names no object has nothing to declare; asked, the
         // bridge would also log a warning for every such request, a flood
         // any client could make at will.
-        if (path.startsWith(AccessiblePath + QLatin1Char('/'))) {
-            QAccessibleInterface* object = InterfaceAt(path);
-            if (!object || !object->isValid())
-                return QString();
-        }
+        if (path.startsWith(AccessiblePath + QLatin1Char('/')) && !ValidInterfaceAt(path))
+            return QString();
         return bridge_->introspect(path);
     }
 
@@ -151,8 +155,8 @@ public:
         if (member == u"Introspect" && (interface.isEmpty() || interface == IntrospectableInterface))
             return signature.isEmpty() ? false : request.Refuse(InvalidArgs, QStringLiteral("Introspect takes no arguments"));
 
-        QAccessibleInterface* object = InterfaceAt(message.path());
-        if (!object || !object->isValid())
+        QAccessibleInterface* object = ValidInterfaceAt(message.path());
+        if (!object)
             return request.Refuse(UnknownObject, QStringLiteral("no accessible object at %1").arg(message.path()));
         const AtSpiDeclarations declared = DeclarationsOf(message.path());
 
