@@ -123,7 +123,8 @@ int EditAccessible::characterCount() const { return static_cast<int>(edit()->tex
 
 QRect EditAccessible::characterRect(int offset) const
 {
-    const QRectF local = edit()->CharacterRect(offset);
+    // The second half of a surrogate pair stands where the pair does.
+    const QRectF local = edit()->CharacterRect(CharacterStart(edit()->text(), offset));
     if (local.isEmpty())
         return QRect();
     // Each edge to its nearest pixel, so that the boxes tile the text: a

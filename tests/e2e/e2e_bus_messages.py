@@ -301,6 +301,23 @@ def edits_leave_no_half_character(program):
     p.atspi(program.edit1, "EditableText", "SetTextContents", "s", "5")
 
 
+def a_pair_stands_in_one_box(program):
+    """Either half of a surrogate pair answers the pair's box, and a range
+    that ends with the pair covers it."""
+    p = program.bus
+    smile = "\U0001f600"
+    p.atspi(program.edit1, "EditableText", "SetTextContents", "s", "\u00e9" + smile)
+    try:
+        boxes = [tuple(p.atspi(program.edit1, "Text", "GetCharacterExtents", "iu", k, 0)) for k in range(3)]
+        equal(boxes[2], boxes[1], "the second half's box against the first's")
+        whole = tuple(p.atspi(program.edit1, "Text", "GetRangeExtents", "iiu", 0, 3, 0))
+        left, top = min(b[0] for b in boxes), min(b[1] for b in boxes)
+        right, bottom = max(b[0] + b[2] for b in boxes), max(b[1] + b[3] for b in boxes)
+        equal(whole, (left, top, right - left, bottom - top), "the range's box against its characters'")
+    finally:
+        p.atspi(program.edit1, "EditableText", "SetTextContents", "s", "5")
+
+
 def unknown_objects_fill_no_log(program):
     """Introspect of ids that name no object, as a client that probes them
     all sends it: the answers cost the program's log nothing (Qt's bridge
@@ -545,9 +562,9 @@ class Fuzzer:
             equal(answer, p.atspi(path, "Text", "GetText", "ii", args[0], -1),
                   "%s against the end given as -1" % what)
         if member == "GetRangeExtents" and signature == "iiu" and args[:2] == (0, -1):
-            count = len(self.program.text(path))
-            equal(answer, p.atspi(path, "Text", "GetRangeExtents", "iiu", 0, count, args[2]),
-                  "%s against the whole text's range" % what)
+            text = self.program.text(path)
+            equal(answer, p.atspi(path, "Text", "GetRangeExtents", "iiu", 0, utf16_length(text), args[2]),
+                  "%s against the whole text's range (the text %r)" % (what, text))
 
 
 def answers_once_wrong(run, program):
@@ -558,6 +575,7 @@ def answers_once_wrong(run, program):
                offset_at_point_is_the_character_there),
               ("GetCharacterAtOffset answers the code point", character_at_offset_is_the_code_point),
               ("edits leave no half character", edits_leave_no_half_character),
+              ("a surrogate pair stands in one box", a_pair_stands_in_one_box),
               ("Introspect of objects that are not there fills no log", unknown_objects_fill_no_log)]
     try:
         for name, check in checks:

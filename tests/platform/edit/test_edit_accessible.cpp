@@ -221,6 +221,42 @@ private slots:
         QCOMPARE(range->RangeRect(0, INT_MAX), all);
         QCOMPARE(range->RangeRect(3, 2), QRect());
     }
+
+    void aPairsSecondHalfStandsInThePairsBox_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QString smile = QString::fromUcs4(U"\U0001F600");
+        QTest::newRow("a pair last") << QStringLiteral("\u00e9") + smile;
+        QTest::newRow("a pair first") << smile + QStringLiteral("a");
+        QTest::newRow("two pairs") << smile + smile;
+    }
+
+    // Offsets count UTF-16 units: either half of a surrogate pair stands in
+    // the pair's box, and a range that ends after the pair covers it.
+    void aPairsSecondHalfStandsInThePairsBox()
+    {
+        QFETCH(QString, text);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* edit = new TEdit(text, &window);
+        layout->addWidget(edit);
+        window.resize(300, 60);
+        window.show();
+        QVERIFY(deadline::WaitForExposed(&window));
+        QAccessibleTextInterface* accessible = Text(*edit);
+        const auto* range = dynamic_cast<const platform::TextRangeGeometry*>(accessible);
+        QVERIFY(range);
+        QRect all;
+        for (int k = 0; k < text.size(); ++k) {
+            const QRect rect = accessible->characterRect(k);
+            QVERIFY2(!rect.isEmpty(), qPrintable(QString::number(k)));
+            if (text.at(k).isLowSurrogate())
+                QCOMPARE(rect, accessible->characterRect(k - 1));
+            QCOMPARE(range->RangeRect(k, k + 1), rect);
+            all |= rect;
+            QCOMPARE(range->RangeRect(0, k + 1), all);
+        }
+    }
 };
 
 ORDANEX_QTEST_MAIN(TestEditAccessible)
