@@ -15,12 +15,22 @@
 #include <QHash>
 #include <QPointer>
 #include <QRect>
+#include <QThread>
 #include <QtDebug>
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
+
+QT_BEGIN_NAMESPACE
+// QtDBus's hook on the calls a connection takes in, exported but declared in
+// no header of Qt's. With a hook set, QtDBus hands each call that comes in
+// to the main thread, runs the hooks there and only then looks up the
+// object the call goes to; without one it looks the object up as the call
+// arrives, in its own thread.
+void qDBusAddSpyHook(void (*hook)(const QDBusMessage&));
+QT_END_NAMESPACE
 
 namespace platform {
 namespace {
@@ -390,6 +400,10 @@ bool Guarded(const QDBusConnection& bus)
     return dynamic_cast<Guard*>(bus.objectRegisteredAt(AccessiblePath)) != nullptr;
 }
 
+// Whether the bridge may be on the bus unguarded: from the start, and from
+// each time accessibility is switched on, until the guard stands.
+bool mayBeUnguarded = true;
+
 // Puts the guard in front of the bridge if the bridge is on the bus and not
 // guarded yet.
 void PlaceGuard()
@@ -398,7 +412,10 @@ void PlaceGuard()
     if (!bus.isConnected())
         return;
     QObject* registered = bus.objectRegisteredAt(AccessiblePath);
-    if (!registered || dynamic_cast<Guard*>(registered))
+    if (!registered)
+        return;
+    mayBeUnguarded = false;
+    if (dynamic_cast<Guard*>(registered))
         return;
     auto* bridge = dynamic_cast<QDBusVirtualObject*>(registered);
     if (!bridge) {
@@ -420,17 +437,38 @@ class BridgeWatch : public QAccessible::ActivationObserver {
 public:
     void accessibilityActiveChanged(bool active) override
     {
-        if (active)
-            QMetaObject::invokeMethod(QCoreApplication::instance(), PlaceGuard, Qt::QueuedConnection);
+        if (!active)
+            return;
+        mayBeUnguarded = true;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), PlaceGuard, Qt::QueuedConnection);
     }
 };
+
+// Each call that comes in, before QtDBus looks up the object it goes to:
+// the guard is placed first wherever the bridge may stand unguarded. A call
+// that arrives between Qt's registration of the bridge and the guard's
+// (while the bridge asks the registry to embed it, which any client on the
+// bus may watch for) would otherwise be delivered to the bridge itself, and
+// the bridge trusts its arguments.
+void BeforeEachCall(const QDBusMessage&)
+{
+    // (QtDBus runs the hooks of a call a thread makes to its own
+    // connection in that thread; the guard is the main thread's.)
+    if (mayBeUnguarded && QThread::currentThread() == QCoreApplication::instance()->thread())
+        PlaceGuard();
+}
 
 } // namespace
 
 void GuardAtSpiBridge()
 {
-    static BridgeWatch watch;
-    QAccessible::installActivationObserver(&watch);
+    static bool hooked = false;
+    if (!hooked) {
+        static BridgeWatch watch;
+        QAccessible::installActivationObserver(&watch);
+        qDBusAddSpyHook(BeforeEachCall);
+        hooked = true;
+    }
     // The bridge may be on the bus already, or get there before the event
     // loop runs.
     PlaceGuard();

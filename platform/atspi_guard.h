@@ -30,7 +30,8 @@
 namespace platform {
 
 // Puts the guard in front of the bridge as soon as the bridge is on the
-// bus, now or whenever accessibility is switched on later.
+// bus, now or whenever accessibility is switched on later, and before any
+// call that comes in meanwhile is looked up.
 void GuardAtSpiBridge();
 
 // Whether the guard stands in front of the bridge now.

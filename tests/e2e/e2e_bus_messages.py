@@ -28,16 +28,19 @@ one line per check and "N passed, N failed" at the end.
 
 import math
 import os
+import queue
 import random
 import signal
 import sys
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import Processes, Run, equal, expected_rows, start_desktop, wait_for  # noqa: E402
+from e2e_support import ProgramEnded, Processes, Run, equal, expected_rows, start_desktop, wait_for  # noqa: E402
 from raw_bus import (ATSPI, PROPERTIES, ROLE_ALERT, ROLE_DIALOG, ROLE_LABEL, ROLE_PUSH_BUTTON,  # noqa: E402
                      ROLE_SCROLL_BAR, ROLE_TEXT, ROOT, SANITIZER, a11y_bus, command_line,
                      declared_methods, program_on_bus, resident_kib, tree)
+from desktop import scaled  # noqa: E402
 
 import gi  # noqa: E402
 gi.require_version("Gio", "2.0")
@@ -66,7 +69,7 @@ class Started:
         env["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "quarantine_size_mb=16"
         self.processes = processes
         self.process = processes.start([program_path], env=env, log=log)
-        self.bus = wait_for(lambda: program_on_bus(bus, self.process.pid), 20, "the program on the bus")
+        self.bus = wait_for(lambda: self._on_bus(bus), 20, "the program on the bus")
         # The objects once the window is on the bus with its memos.
         self.objects = wait_for(self._objects, 10, "the window's objects")
         self.by_role = {}
@@ -82,6 +85,14 @@ class Started:
         self.bars = [p for p, _ in self.by_role.get(ROLE_SCROLL_BAR, [])]
         self.paths = [path for path, _, _ in self.objects]
         self.start_kib = resident_kib(self.process.pid)
+
+    def _on_bus(self, bus):
+        # A program that has ended will not come: said at once, with how it
+        # ended, not after the deadline.
+        if self.process.poll() is not None:
+            raise ProgramEnded("the program ended with %d before it came on the accessibility bus"
+                               % self.process.returncode)
+        return program_on_bus(bus, self.process.pid)
 
     def _objects(self):
         objects = tree(self.bus)
@@ -171,6 +182,85 @@ def known_messages(run, start):
             finally:
                 program.stop()
         run.check("%s: answered within a second, the program running and answering" % what, once)
+
+
+# --- A message at the moment the program joins the bus ---------------------------
+
+STARTS = 20
+# How long each start is sent calls for, after its Embed: the registry
+# answers an Embed within a fraction of a millisecond.
+AFTER_EMBED_S = 0.05
+
+
+def a_message_at_embed(run, start):
+    """Twenty starts of the program, each sent Application.SetId with no
+    arguments, one call after another, from the moment it connects to the
+    bus until just after it asks the registry to embed it, as any client
+    that watches the bus can (the registry sends the same call, with its
+    arguments, as it embeds the program). (Qt's own bridge reads the
+    argument that is not there, and ends.)"""
+    from gi.repository import Gio
+    monitor, sender = a11y_bus(), a11y_bus()
+    connected, embedded = queue.Queue(), {}
+
+    def seen(connection, message, incoming):
+        if not incoming:
+            return message
+        kind = message.get_message_type()
+        if kind == Gio.DBusMessageType.SIGNAL and message.get_member() == "NameOwnerChanged":
+            name, old, new = message.get_body().unpack()
+            if name.startswith(":") and not old and new:
+                connected.put(name)
+        elif kind == Gio.DBusMessageType.METHOD_CALL:
+            if message.get_member() == "Embed":
+                embedded.setdefault(message.get_sender(), time.monotonic())
+            # (A call seen is not the monitor's to answer: the bus ends a
+            # monitor that sends anything.)
+            return None
+        return message
+
+    def flood(stop):
+        # From another thread than the filter's, so that each call goes out
+        # as it is made.
+        while not stop.is_set():
+            try:
+                name = connected.get(timeout=0.1)
+            except queue.Empty:
+                continue
+            deadline = time.monotonic() + scaled(10)
+            while not stop.is_set() and time.monotonic() < deadline:
+                at = embedded.get(name)
+                if at is not None and time.monotonic() > at + AFTER_EMBED_S:
+                    break
+                call = Gio.DBusMessage.new_method_call(name, ROOT, ATSPI + "Application", "SetId")
+                call.set_flags(Gio.DBusMessageFlags.NO_AUTO_START | Gio.DBusMessageFlags.NO_REPLY_EXPECTED)
+                sender.send_message(call, Gio.DBusSendMessageFlags.NONE)
+
+    monitor.add_filter(seen)
+    rules = ["type='signal',sender='org.freedesktop.DBus',member='NameOwnerChanged'",
+             "type='method_call',member='Embed'"]
+    monitor.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.Monitoring",
+                      "BecomeMonitor", GLib.Variant("(asu)", (rules, 0)), None, Gio.DBusCallFlags.NONE,
+                      5000, None)
+    stop = threading.Event()
+    flooder = threading.Thread(target=flood, args=(stop,), daemon=True)
+    flooder.start()
+    try:
+        for k in range(STARTS):
+            def once():
+                program = start()
+                try:
+                    wait_for(lambda: program.bus.name in embedded, 10, "the program's Embed")
+                    program.alive("SetId with no arguments as it joined the bus")
+                finally:
+                    program.stop()
+            run.check("start %d of %d, sent SetId() as it joins the bus: the program running and answering"
+                      % (k + 1, STARTS), once)
+    finally:
+        stop.set()
+        flooder.join()
+        monitor.close_sync(None)
+        sender.close_sync(None)
 
 
 # --- The answers once found wrong -------------------------------------------------
@@ -604,6 +694,7 @@ def main():
 
         fuzz_only = sys.argv[5:] == ["fuzz"]
         if not fuzz_only:
+            a_message_at_embed(run, start)
             known_messages(run, start)
             answers_once_wrong(run, start())
 
