@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 QT_BEGIN_NAMESPACE
@@ -55,6 +56,13 @@ const QString UnknownInterface = QStringLiteral("org.freedesktop.DBus.Error.Unkn
 const QString UnknownObject = QStringLiteral("org.freedesktop.DBus.Error.UnknownObject");
 const QString UnknownProperty = QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty");
 const QString PropertyReadOnly = QStringLiteral("org.freedesktop.DBus.Error.PropertyReadOnly");
+const QString LimitsExceeded = QStringLiteral("org.freedesktop.DBus.Error.LimitsExceeded");
+
+// The longest text one answer carries, in bytes of UTF-8: D-Bus carries no
+// message longer than 128 MiB (the protocol's limit, whatever a bus's
+// configuration says), less room for the header and the answer's other
+// values. A program that sends a longer one is dropped from the bus.
+constexpr qsizetype LongestTextAnswer = (qsizetype(1) << 27) - 4096;
 
 // AT-SPI's coordinate types.
 enum CoordType : uint { Screen = 0, Window = 1, Parent = 2 };
@@ -112,6 +120,93 @@ std::pair<int, int> WithinText(const QList<QVariant>& arguments, int count)
     if (end < 0 || end > count)
         end = count;
     return {std::clamp(arguments.at(0).toInt(), 0, end), end};
+}
+
+// How many bytes a text takes in UTF-8, as D-Bus carries it.
+qsizetype Utf8Length(QStringView text)
+{
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            bytes += 1;
+        } else if (c < 0x800) {
+            bytes += 2;
+        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            bytes += 4;
+            ++i;
+        } else {
+            bytes += 3;
+        }
+    }
+    return bytes;
+}
+
+// AT-SPI's text boundaries (the Text.Get…Offset methods) and granularities
+// (GetStringAtOffset) as Qt's bridge takes them.
+QAccessible::TextBoundaryType BoundaryOfType(uint type)
+{
+    switch (type) {
+    case 1: // word start
+    case 2: // word end
+        return QAccessible::WordBoundary;
+    case 3: // sentence start
+    case 4: // sentence end
+        return QAccessible::SentenceBoundary;
+    case 5: // line start
+    case 6: // line end
+        return QAccessible::LineBoundary;
+    default:
+        return QAccessible::CharBoundary;
+    }
+}
+
+QAccessible::TextBoundaryType BoundaryOfGranularity(uint granularity)
+{
+    switch (granularity) {
+    case 1:
+        return QAccessible::WordBoundary;
+    case 2:
+        return QAccessible::SentenceBoundary;
+    case 3:
+        return QAccessible::LineBoundary;
+    case 4:
+        return QAccessible::ParagraphBoundary;
+    default:
+        return QAccessible::CharBoundary;
+    }
+}
+
+// Whether the text a Text request answers with would pass the longest
+// answer. A text of no more units than a third of that fits whatever it
+// holds (a UTF-16 unit is at most 3 bytes of UTF-8): only a longer one is
+// measured, in the range or unit the request names.
+bool AnswerTooLong(const QDBusMessage& message, QAccessibleTextInterface* text)
+{
+    const int count = text->characterCount();
+    if (count <= LongestTextAnswer / 3)
+        return false;
+    const QString member = message.member();
+    const QList<QVariant> arguments = message.arguments();
+    QString answer;
+    int start = 0;
+    int end = 0;
+    if (member == u"GetText") {
+        std::tie(start, end) = WithinText(arguments, count);
+        answer = text->text(start, end);
+    } else if (member == u"GetTextAtOffset" || member == u"GetTextBeforeOffset" || member == u"GetTextAfterOffset") {
+        const int offset = arguments.at(0).toInt();
+        const QAccessible::TextBoundaryType boundary = BoundaryOfType(arguments.at(1).toUInt());
+        answer = member == u"GetTextAtOffset"       ? text->textAtOffset(offset, boundary, &start, &end)
+                 : member == u"GetTextBeforeOffset" ? text->textBeforeOffset(offset, boundary, &start, &end)
+                                                    : text->textAfterOffset(offset, boundary, &start, &end);
+    } else if (member == u"GetStringAtOffset") {
+        answer = text->textAtOffset(arguments.at(0).toInt(), BoundaryOfGranularity(arguments.at(1).toUInt()),
+                                    &start, &end);
+    } else {
+        return false;
+    }
+    return Utf8Length(answer) > LongestTextAnswer;
 }
 
 // What the bridge serves without declaring it in its introspection, and
@@ -192,6 +287,8 @@ public:
             return request.Refuse(NotSupported, QStringLiteral("bounded ranges are not offered"));
         if (interface == EditableTextInterface)
             return Edit(request, object);
+        if (interface == TextInterface && object->textInterface() && AnswerTooLong(message, object->textInterface()))
+            return request.Refuse(LimitsExceeded, QStringLiteral("the text asked for is longer than D-Bus carries"));
         return bridge_->handleMessage(message, connection);
     }
 

@@ -23,6 +23,8 @@
 // - bounds every offset and length of an EditableText request to the text,
 //   a negative end standing for the end, and answers false, doing nothing,
 //   for an edit of an object that takes none (read-only or disabled);
+// - refuses a Text request whose answer would not fit in one D-Bus message
+//   (the bus drops a program that sends a longer one);
 // - answers the requests the bridge leaves unanswered (GetBoundedRanges with
 //   an error, the write of the application's id with a reply) at once.
 #pragma once

@@ -117,6 +117,17 @@ class Started:
         if grown > MOST_GROWTH_KIB:
             raise AssertionError("the program grew by %d MiB after %s" % (grown >> 10, what))
 
+    def alive_on_bus(self, what):
+        """Running and answering on the bus, whatever it has grown by."""
+        if self.process.poll() is not None:
+            raise AssertionError("the program ended (%s) after %s" % (self.process.returncode, what))
+        answer = self.bus.call(ROOT, ATSPI + "Accessible", "GetRole", "", ())
+        if isinstance(answer, GLib.Error):
+            raise AssertionError("the program is not on the bus after %s: %s" % (what, answer.message))
+
+    def count(self, path):
+        return self.bus.call(path, PROPERTIES, "Get", "ss", (ATSPI + "Text", "CharacterCount"))[0]
+
     def text(self, path):
         return self.bus.atspi(path, "Text", "GetText", "ii", 0, -1)[0]
 
@@ -261,6 +272,56 @@ def a_message_at_embed(run, start):
         flooder.join()
         monitor.close_sync(None)
         sender.close_sync(None)
+
+
+# --- Answers longer than the bus carries ----------------------------------------
+
+# D-Bus carries no message longer than this (the protocol's limit).
+LONGEST_MESSAGE = 1 << 27
+# A third of a message's worth of ideographs, 3 bytes each in UTF-8.
+IDEOGRAPHS = "\u4e2d" * (8 << 20)
+
+
+def answers_longer_than_the_bus_carries(run, start):
+    """The input box grown over the bus to 48 Mi ideographs, 144 MiB of
+    UTF-8: each request whose answer would not fit in one message is
+    refused, and the program stays on the bus. (Qt's own line edit holds
+    at most 32,767 characters; a program that sends a longer message is
+    dropped from the bus for good.)"""
+    def body():
+        program = start()
+        try:
+            p = program.bus
+            slow = int(scaled(60) * 1000)
+            p.call(program.edit1, ATSPI + "EditableText", "SetTextContents", "s", (IDEOGRAPHS,), timeout=slow)
+            for _ in range(5):
+                p.call(program.edit1, ATSPI + "EditableText", "InsertText", "isi",
+                       (0, IDEOGRAPHS, len(IDEOGRAPHS)), timeout=slow)
+            count = program.count(program.edit1)
+            equal(count, 6 * len(IDEOGRAPHS), "the characters in the input box")
+            if 3 * count <= LONGEST_MESSAGE:
+                raise AssertionError("the text fits in one message")
+            for member, signature, args in [("GetText", "ii", (0, -1)),
+                                            ("GetText", "ii", (1, count)),
+                                            ("GetTextAtOffset", "iu", (0, 5)),
+                                            ("GetStringAtOffset", "iu", (count - 1, 3))]:
+                what = "%s%r" % (member, args)
+                answer = p.call(program.edit1, ATSPI + "Text", member, signature, args, timeout=slow)
+                # (Qt's bridge offers GetStringAtOffset from Qt 6.5 on.)
+                if isinstance(answer, GLib.Error) and "UnknownMethod" in answer.message:
+                    continue
+                if not isinstance(answer, GLib.Error) or "LimitsExceeded" not in answer.message:
+                    raise AssertionError("%s: answered %s, not refused as too long"
+                                         % (what, str(answer)[:200]))
+                program.alive_on_bus(what)
+            # What fits is answered.
+            equal(p.atspi(program.edit1, "Text", "GetText", "ii", 0, 4)[0], IDEOGRAPHS[:4],
+                  "the first four characters")
+            equal(p.atspi(program.edit1, "Text", "GetTextAtOffset", "iu", 0, 0)[0], IDEOGRAPHS[0],
+                  "the character at 0")
+        finally:
+            program.stop()
+    run.check("answers longer than the bus carries are refused, the program staying on the bus", body)
 
 
 # --- The answers once found wrong -------------------------------------------------
@@ -695,6 +756,7 @@ def main():
         fuzz_only = sys.argv[5:] == ["fuzz"]
         if not fuzz_only:
             a_message_at_embed(run, start)
+            answers_longer_than_the_bus_carries(run, start)
             known_messages(run, start)
             answers_once_wrong(run, start())
 
