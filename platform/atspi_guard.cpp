@@ -497,6 +497,60 @@ bool Guarded(const QDBusConnection& bus)
     return dynamic_cast<Guard*>(bus.objectRegisteredAt(AccessiblePath)) != nullptr;
 }
 
+// Where the registry says that a client registered or deregistered an event
+// listener.
+const QString RegistryService = QStringLiteral("org.a11y.atspi.Registry");
+const QString RegistryPath = QStringLiteral("/org/a11y/atspi/registry");
+const QString RegistryInterface = QStringLiteral("org.a11y.atspi.Registry");
+
+// Qt's bridge asks the registry for its whole list of listeners on each of
+// the registry's signals that one came or went, and waits for the answer:
+// a client that registered 2,000 listeners held the program for seconds,
+// the cost growing with the square of the count. The bridge's signals are
+// taken over, and the bridge reads the list once for each burst of them:
+// once for all those that came in before it gets to it.
+class ListenerBursts : public QObject {
+    Q_OBJECT
+public:
+    explicit ListenerBursts(QObject* bridge) : QObject(bridge), bridge_(bridge) {}
+
+    // Takes over each signal the bridge listens to as Qt's does; one it
+    // does not stays the bridge's.
+    void TakeOver(QDBusConnection bus)
+    {
+        for (const auto& [signal, slot] : {std::pair{"EventListenerRegistered", SLOT(eventListenerRegistered(QString, QString))},
+                                           std::pair{"EventListenerDeregistered", SLOT(eventListenerDeregistered(QString, QString))}}) {
+            const QString name = QLatin1String(signal);
+            if (bus.disconnect(RegistryService, RegistryPath, RegistryInterface, name, bridge_, slot))
+                bus.connect(RegistryService, RegistryPath, RegistryInterface, name, this,
+                            SLOT(Changed(QString, QString)));
+        }
+    }
+
+public slots:
+    void Changed(const QString& bus, const QString& path)
+    {
+        last_ = {bus, path};
+        if (pending_)
+            return;
+        pending_ = true;
+        QMetaObject::invokeMethod(this, &ListenerBursts::Read, Qt::QueuedConnection);
+    }
+
+private:
+    void Read()
+    {
+        pending_ = false;
+        if (bridge_)
+            QMetaObject::invokeMethod(bridge_, "eventListenerRegistered", Qt::DirectConnection,
+                                      Q_ARG(QString, last_.first), Q_ARG(QString, last_.second));
+    }
+
+    QPointer<QObject> bridge_;
+    std::pair<QString, QString> last_;
+    bool pending_ = false;
+};
+
 // Whether the bridge may be on the bus unguarded: from the start, and from
 // each time accessibility is switched on, until the guard stands.
 bool mayBeUnguarded = true;
@@ -526,7 +580,9 @@ void PlaceGuard()
         qWarning("Ordanex: the accessibility bridge could not be guarded");
         bus.registerVirtualObject(AccessiblePath, bridge, QDBusConnection::SubPath);
         delete guard;
+        return;
     }
+    (new ListenerBursts(bridge))->TakeOver(bus);
 }
 
 // Qt puts the bridge on the bus right after it switches accessibility on.
@@ -575,3 +631,5 @@ void GuardAtSpiBridge()
 bool AtSpiBridgeGuarded() { return Guarded(QDBusConnection(BridgeConnection)); }
 
 } // namespace platform
+
+#include "atspi_guard.moc"

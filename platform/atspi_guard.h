@@ -27,6 +27,8 @@
 //   (the bus drops a program that sends a longer one);
 // - answers the requests the bridge leaves unanswered (GetBoundedRanges with
 //   an error, the write of the application's id with a reply) at once.
+// It also has the bridge read the registry's list of event listeners once
+// for each burst of changes to it, not once for each change.
 #pragma once
 
 namespace platform {

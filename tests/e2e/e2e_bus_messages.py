@@ -324,6 +324,67 @@ def answers_longer_than_the_bus_carries(run, start):
     run.check("answers longer than the bus carries are refused, the program staying on the bus", body)
 
 
+# --- A flood of listeners ---------------------------------------------------------
+
+RegistryName = "org.a11y.atspi.Registry"
+RegistryPath = "/org/a11y/atspi/registry"
+
+LISTENERS = 2000
+
+
+def a_flood_of_listeners(run, start):
+    """Another client registers 2,000 event listeners with the registry,
+    one after another: the program answers within a second throughout, and
+    sends the events a listener registered last asks for. (Qt's own bridge
+    reads the registry's whole list on each registration, and answers
+    nothing for seconds.)"""
+    from gi.repository import Gio
+
+    def body():
+        program = start()
+        client = a11y_bus()
+        stop, late = threading.Event(), []
+
+        def ping():
+            while not stop.is_set():
+                try:
+                    program.bus.atspi(ROOT, "Accessible", "GetRole")
+                except TimeoutError as error:
+                    late.append(str(error))
+                    return
+
+        pinger = threading.Thread(target=ping, daemon=True)
+        pinger.start()
+        try:
+            for k in range(LISTENERS):
+                client.call_sync(RegistryName, RegistryPath, RegistryName, "RegisterEvent",
+                                 GLib.Variant("(s)", ("object:state-changed:made-up-%d" % k,)), None,
+                                 Gio.DBusCallFlags.NONE, int(scaled(10) * 1000), None)
+            # The events the last one asks for, sent once the program has
+            # read the registry's list.
+            heard = []
+            client.signal_subscribe(program.bus.name, ATSPI + "Event.Object", "TextChanged", None, None,
+                                    Gio.DBusSignalFlags.NONE, lambda *a: heard.append(a[5]), None)
+            client.call_sync(RegistryName, RegistryPath, RegistryName, "RegisterEvent",
+                             GLib.Variant("(s)", ("object:text-changed",)), None, Gio.DBusCallFlags.NONE,
+                             int(scaled(10) * 1000), None)
+
+            def changed():
+                program.bus.atspi(program.edit1, "EditableText", "SetTextContents", "s", "7")
+                GLib.MainContext.default().iteration(False)
+                return heard
+            wait_for(changed, 10, "the program's TextChanged, heard by the last listener")
+        finally:
+            stop.set()
+            pinger.join()
+            client.close_sync(None)
+            program.stop()
+        if late:
+            raise AssertionError("during the registrations: %s" % late[0])
+    run.check("a flood of %d listeners: the program answering within a second, and sending what the "
+              "last asks for" % LISTENERS, body)
+
+
 # --- The answers once found wrong -------------------------------------------------
 
 def list_fractions(program, value):
@@ -757,6 +818,7 @@ def main():
         if not fuzz_only:
             a_message_at_embed(run, start)
             answers_longer_than_the_bus_carries(run, start)
+            a_flood_of_listeners(run, start)
             known_messages(run, start)
             answers_once_wrong(run, start())
 
