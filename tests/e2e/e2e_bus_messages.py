@@ -530,6 +530,34 @@ def a_pair_stands_in_one_box(program):
         p.atspi(program.edit1, "EditableText", "SetTextContents", "s", "5")
 
 
+def selections_and_scrolls_as_asked(program):
+    """A selection set from its start to its end; a range scrolled to
+    leaves the input box's caret at its start and shows a memo's start; an
+    empty range has no box."""
+    p = program.bus
+    p.atspi(program.edit1, "EditableText", "SetTextContents", "s", "1234567")
+    p.atspi(program.edit1, "Text", "SetSelection", "iii", 0, 2, 5)
+    equal(p.atspi(program.edit1, "Text", "GetSelection", "i", 0), (2, 5), "the selection set from 2 to 5")
+    p.atspi(program.edit1, "Text", "ScrollSubstringTo", "iiu", 1, 6, 0)
+    equal(program.bus.call(program.edit1, PROPERTIES, "Get", "ss", (ATSPI + "Text", "CaretOffset")), (1,),
+          "the input box's caret after a scroll to 1-6")
+    equal(p.atspi(program.edit1, "Text", "GetRangeExtents", "iiu", 2, 2, 0), (-1, -1, 0, 0),
+          "the box of the empty range at 2")
+    # From Memo1's end, a range from its second row to its end: the range's
+    # start comes into view.
+    list_fractions(program, "100")
+    text = program.text(program.memo1)
+    start = text.index("\n") + 1
+    mx, my, mw, mh = p.atspi(program.memo1, "Component", "GetExtents", "u", 0)[0]
+    p.atspi(program.memo1, "Text", "ScrollSubstringTo", "iiu", len(text) - 2, len(text) - 1, 0)
+    p.atspi(program.memo1, "Text", "ScrollSubstringTo", "iiu", start, len(text) - 1, 0)
+    x, y, w, h = p.atspi(program.memo1, "Text", "GetCharacterExtents", "iu", start, 0)
+    if not (mx <= x and x + w <= mx + mw and my <= y and y + h <= my + mh):
+        raise AssertionError("the start of the range scrolled to, at %r, is outside Memo1 at %r"
+                             % ((x, y, w, h), (mx, my, mw, mh)))
+    p.atspi(program.edit1, "EditableText", "SetTextContents", "s", "5")
+
+
 def unknown_objects_fill_no_log(program):
     """Introspect of ids that name no object, as a client that probes them
     all sends it: the answers cost the program's log nothing (Qt's bridge
@@ -788,6 +816,7 @@ def answers_once_wrong(run, program):
               ("GetCharacterAtOffset answers the code point", character_at_offset_is_the_code_point),
               ("edits leave no half character", edits_leave_no_half_character),
               ("a surrogate pair stands in one box", a_pair_stands_in_one_box),
+              ("selections and scrolls as asked", selections_and_scrolls_as_asked),
               ("Introspect of objects that are not there fills no log", unknown_objects_fill_no_log)]
     try:
         for name, check in checks:
