@@ -175,6 +175,9 @@ private slots:
         QTest::newRow("cut and paste") << "123" << 0
                                        << QList<K>{K(shift, Qt::Key_Right), K(ctrl, Qt::Key_X), K(Qt::Key_End),
                                                    K(ctrl, Qt::Key_V)};
+        // (Each starts with nothing on the clipboard.)
+        QTest::newRow("paste nothing over a selection") << "123" << 0
+                                                        << QList<K>{K(shift, Qt::Key_Right), K(ctrl, Qt::Key_V)};
     }
 
     void takesKeysAsALineEditDoes()
@@ -188,6 +191,7 @@ private slots:
         Pair::Outcome outcomes[2];
         for (QWidget* widget : pair.Both()) {
             QVERIFY(Pair::Focus(widget));
+            QGuiApplication::clipboard()->clear();
             widget->setProperty("cursorPosition", caret);
             for (const QKeyCombination key : keys)
                 QTest::keyClick(widget, key.key(), key.keyboardModifiers());
@@ -283,6 +287,46 @@ private slots:
         }
         QCOMPARE(outcomes[1].cursor, outcomes[0].cursor);
         QCOMPARE(outcomes[1].selected, outcomes[0].selected);
+    }
+
+    // A double click in the middle of one character: the word around it,
+    // as the line edit finds it, is selected.
+    void doubleClicksAWordAsALineEditDoes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("character");
+        QTest::newRow("digits before a hyphen") << "12-34 x" << 1;
+        QTest::newRow("the hyphen") << "12-34 x" << 2;
+        QTest::newRow("digits after a hyphen") << "12-34 x" << 3;
+        QTest::newRow("a fraction's numerator") << "(12/97)" << 1;
+        QTest::newRow("a fraction's slash") << "(12/97)" << 3;
+        QTest::newRow("a dollar sign") << "$A 100" << 0;
+        QTest::newRow("a dot between letters") << "ab.cd ef" << 1;
+        QTest::newRow("an underscore") << "ab_cd ef" << 3;
+        QTest::newRow("blanks") << "12   34" << 3;
+    }
+
+    void doubleClicksAWordAsALineEditDoes()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, character);
+        Pair pair(text, QSize(200, 26));
+        QVERIFY(pair.Exposed());
+        // The middle of the character, where the line edit draws it (the
+        // box draws it there too: looksAsALineEditDoes).
+        pair.plain->setCursorPosition(character);
+        const int left = pair.plain->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        pair.plain->setCursorPosition(character + 1);
+        const int right = pair.plain->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        const QPoint point((left + right) / 2, pair.plain->height() / 2);
+        Pair::Outcome outcomes[2];
+        for (QWidget* widget : pair.Both()) {
+            QVERIFY(Pair::Focus(widget));
+            QTest::mouseDClick(widget, Qt::LeftButton, {}, point);
+            outcomes[widget == pair.box] = pair.Read(widget);
+        }
+        QCOMPARE(outcomes[1].selected, outcomes[0].selected);
+        QCOMPARE(outcomes[1].cursor, outcomes[0].cursor);
     }
 
     // An input method composing: the unfinished text shown at the caret in
