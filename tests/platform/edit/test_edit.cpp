@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QStyleHints>
 #include <QTextCharFormat>
+#include <QTimer>
 #include <QTranslator>
 #include <QtTest>
 
@@ -442,6 +443,49 @@ private slots:
         if (!language.isEmpty())
             QVERIFY2(!entries[0].contains(QStringLiteral("Select All [%1]").arg(QKeySequence(QKeySequence::SelectAll).toString(QKeySequence::NativeText))),
                      "the line edit's menu is not translated");
+    }
+
+    // Copy chosen from the menu copies what was selected as the menu
+    // opened: the menu takes the focus for a while, and the selection stays.
+    void copiesFromItsMenuAsALineEditDoes()
+    {
+        Pair pair(QStringLiteral("100 7"), QSize(200, 26));
+        QVERIFY(pair.Exposed());
+        pair.box->setSelection(1, 2);
+        pair.plain->setSelection(1, 2);
+        QString copied[2];
+        Pair::Outcome outcomes[2];
+        for (QWidget* widget : pair.Both()) {
+            QVERIFY(Pair::Focus(widget));
+            QGuiApplication::clipboard()->clear();
+            bool chosen = false;
+            QTimer chooser;
+            QObject::connect(&chooser, &QTimer::timeout, widget, [&] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu || !menu->isVisible())
+                    return;
+                chooser.stop();
+                for (QAction* action : menu->actions())
+                    if (action->text().startsWith(QLatin1String("&Copy"))) {
+                        action->trigger();
+                        chosen = true;
+                    }
+                menu->close();
+            });
+            chooser.start(10);
+            const QPoint point(widget->width() / 2, widget->height() / 2);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, point, widget->mapToGlobal(point));
+            // (The line edit's menu pops up and returns; the box's runs
+            // until it closes.)
+            QApplication::sendEvent(widget, &event);
+            QTRY_VERIFY(chosen);
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+            copied[widget == pair.box] = QGuiApplication::clipboard()->text();
+            outcomes[widget == pair.box] = pair.Read(widget);
+        }
+        QCOMPARE(copied[0], QStringLiteral("00"));
+        QCOMPARE(copied[1], copied[0]);
+        QCOMPARE(outcomes[1].selected, outcomes[0].selected);
     }
 
     // Text dropped on the box goes in where it falls, as in a line edit.
