@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace platform {
@@ -573,8 +574,12 @@ QVariant TEdit::inputMethodQuery(Qt::InputMethodQuery query) const
         return text_.Text().mid(from, caret - from);
     case Qt::ImTextAfterCursor:
         return text_.Text().mid(caret, Around);
-    case Qt::ImCurrentSelection:
-        return text_.SelectedText().left(2 * Around);
+    case Qt::ImCurrentSelection: {
+        // As far as the text told holds it, so that it stands between the
+        // anchor and the caret told.
+        const int anchor = std::clamp(text_.Anchor(), from, from + 2 * Around);
+        return text_.Text().mid(std::min(anchor, caret), std::abs(anchor - caret));
+    }
     case Qt::ImMaximumTextLength:
         return text_.MaxLength();
     case Qt::ImAbsolutePosition:

@@ -445,6 +445,50 @@ private slots:
                      "the line edit's menu is not translated");
     }
 
+    // What an input method asks of the text around the caret. A short text
+    // is told as the line edit tells it; of a long one the box tells the
+    // stretch around the caret (a line edit all of it), and the positions
+    // within that stretch agree with its text.
+    void tellsAnInputMethodTheTextAroundTheCaret_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("anchor");
+        QTest::addColumn<int>("caret");
+        QTest::newRow("short, the caret alone") << 40 << 12 << 12;
+        QTest::newRow("short, selected onwards") << 40 << 5 << 20;
+        QTest::newRow("short, selected backwards") << 40 << 30 << 2;
+        QTest::newRow("long, selected onwards far in") << 5000 << 1300 << 1400;
+        QTest::newRow("long, selected backwards far in") << 5000 << 2600 << 2500;
+        QTest::newRow("long, a selection longer than the stretch") << 5000 << 10 << 4000;
+        QTest::newRow("long, near the end") << 5000 << 4990 << 4999;
+    }
+
+    void tellsAnInputMethodTheTextAroundTheCaret()
+    {
+        QFETCH(int, length);
+        QFETCH(int, anchor);
+        QFETCH(int, caret);
+        Pair pair(LongLine(length), QSize(200, 26));
+        QVERIFY(pair.Exposed());
+        pair.box->setSelection(anchor, caret - anchor);
+        pair.plain->setSelection(anchor, caret - anchor);
+        const auto ask = [](const QWidget* widget, Qt::InputMethodQuery query) { return widget->inputMethodQuery(query); };
+        const QString around = ask(pair.box, Qt::ImSurroundingText).toString();
+        const int cursorAt = ask(pair.box, Qt::ImCursorPosition).toInt();
+        const int anchorAt = ask(pair.box, Qt::ImAnchorPosition).toInt();
+        QVERIFY(cursorAt >= 0 && cursorAt <= around.size());
+        QVERIFY(anchorAt >= 0 && anchorAt <= around.size());
+        QCOMPARE(around.left(cursorAt), ask(pair.box, Qt::ImTextBeforeCursor).toString());
+        QVERIFY(ask(pair.box, Qt::ImTextAfterCursor).toString().startsWith(around.mid(cursorAt, 16)));
+        // The selection, as far as the stretch holds it, between the two.
+        QCOMPARE(ask(pair.box, Qt::ImCurrentSelection).toString(),
+                 around.mid(std::min(anchorAt, cursorAt), std::abs(anchorAt - cursorAt)));
+        if (length <= 1000)
+            for (const Qt::InputMethodQuery query : {Qt::ImSurroundingText, Qt::ImCursorPosition, Qt::ImAnchorPosition,
+                                                     Qt::ImCurrentSelection, Qt::ImTextBeforeCursor, Qt::ImTextAfterCursor})
+                QCOMPARE(ask(pair.box, query), ask(pair.plain, query));
+    }
+
     // Copy chosen from the menu copies what was selected as the menu
     // opened: the menu takes the focus for a while, and the selection stays.
     void copiesFromItsMenuAsALineEditDoes()
