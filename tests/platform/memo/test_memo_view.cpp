@@ -270,6 +270,69 @@ private slots:
         QCOMPARE(memo.SelectedText(), QStringLiteral("ab cd\nefgh\n"));
     }
 
+    // Walked with the keys from row to row and end to end, the caret is
+    // wholly in view after every key, at every height of the view (a row
+    // half hidden at the bottom among them), and the view follows it a row
+    // at a time.
+    void theCaretStaysWhollyInView_data()
+    {
+        QTest::addColumn<int>("height");
+        for (int height = 50; height <= 95; height += 5)
+            QTest::addRow("%d pixels high", height) << height;
+    }
+
+    void theCaretStaysWhollyInView()
+    {
+        QFETCH(int, height);
+        TMemo memo;
+        QVERIFY(ShowAt(memo, 160, height));
+        std::string text;
+        for (int row = 0; row < 20; ++row) {
+            for (int k = 0; k <= (row * 7) % 23; ++k)
+                text += "(" + std::to_string(row) + "/97)  ";
+            text += "\n";
+        }
+        memo.SetText(text);
+        memo.setFocus();
+        // The room left of the text, where the view starts.
+        const int leftRoom = memo.CharacterRect(0).x();
+        const auto inView = [&](const char* after) {
+            const QRect character = memo.CharacterRect(memo.CaretPosition());
+            const QRect caret(character.topLeft(), QSize(1, character.height()));
+            return memo.viewport()->rect().contains(caret)
+                       ? QString()
+                       : QStringLiteral("after %1 the caret at %2 stands at (%3, %4), outside the view's %5 x %6")
+                             .arg(QLatin1String(after)).arg(memo.CaretPosition()).arg(caret.x()).arg(caret.y())
+                             .arg(memo.viewport()->width()).arg(memo.viewport()->height());
+        };
+        for (const auto& [key, name] : {std::pair{Qt::Key_Down, "Down"}, std::pair{Qt::Key_Up, "Up"}}) {
+            for (int step = 0; step < 20; ++step) {
+                const int before = memo.verticalScrollBar()->value();
+                QTest::keyClick(&memo, key);
+                QVERIFY2(std::abs(memo.verticalScrollBar()->value() - before) <= 1,
+                         qPrintable(QStringLiteral("%1 scrolled from row %2 to %3").arg(QLatin1String(name)).arg(before)
+                                        .arg(memo.verticalScrollBar()->value())));
+                QString outside = inView(name);
+                QVERIFY2(outside.isEmpty(), qPrintable(outside));
+                QTest::keyClick(&memo, Qt::Key_End);
+                outside = inView("End");
+                QVERIFY2(outside.isEmpty(), qPrintable(outside));
+                // Scrolled as far as it goes, the view keeps as much room
+                // right of the caret as left of the text.
+                if (memo.horizontalScrollBar()->value() == memo.horizontalScrollBar()->maximum() &&
+                    memo.horizontalScrollBar()->maximum() > 0) {
+                    const int right = memo.viewport()->width() - (memo.CharacterRect(memo.CaretPosition()).x() + 1);
+                    QVERIFY2(right >= leftRoom,
+                             qPrintable(QStringLiteral("the caret at %1 stands %2 pixels from the view's right edge")
+                                            .arg(memo.CaretPosition()).arg(right)));
+                }
+                QTest::keyClick(&memo, Qt::Key_Home);
+                outside = inView("Home");
+                QVERIFY2(outside.isEmpty(), qPrintable(outside));
+            }
+        }
+    }
+
     void mouseDragAndDoubleClickSelect()
     {
         TMemo memo;
