@@ -250,6 +250,14 @@ private slots:
         QTest::newRow("the caret") << rows << 0 << 0 << 14 << 14 << true;
         QTest::newRow("a long line's middle") << line << 500 << 0 << 0 << 0 << false;
         QTest::newRow("a long line's end, selected") << line << 1000 << 0 << 1500 << 1700 << true;
+        // The caret at the end of rows that fill their last piece of a
+        // layout exactly, and of one a character past it. (A blank last,
+        // so that no ink stands beside the caret but its own.)
+        const auto row = [](int length) { return QString(length - 1, u'7') + u' ' + u'\n'; };
+        const int piece = static_cast<int>(platform::MemoLayout::ChunkSize);
+        for (const int length : {piece - 1, piece, piece + 1, 2 * piece})
+            QTest::addRow("the caret at the end of a row of %d", length)
+                << row(length) + row(3) << 1000 << 0 << length << length << true;
     }
 
     void theScreenShowsTheVisibleText()
