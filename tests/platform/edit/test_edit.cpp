@@ -200,6 +200,11 @@ private slots:
             // there after its text, right to left, has grown past the room.)
             Shot(widget);
             shots[widget == pair.box] = Shot(widget);
+            // What reaches the screen, not only a fresh rendering.
+            QVERIFY2(platform::test::ShowsItsRendering(widget),
+                     qPrintable(QStringLiteral("the %1 shows other pixels than it renders, at ")
+                                    .arg(QLatin1String(widget == pair.box ? "box" : "line edit")) +
+                                FirstDifference(platform::test::Shown(widget), Shot(widget))));
             outcomes[widget == pair.box] = pair.Read(widget);
         }
         QCOMPARE(outcomes[1].text, outcomes[0].text);
