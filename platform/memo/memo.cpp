@@ -26,8 +26,13 @@ namespace {
 
 constexpr int LeftMargin = MemoMargins::Left;
 constexpr int TopMargin = MemoMargins::Top;
-// How often a drag held outside the view scrolls it on, in milliseconds.
-constexpr int AutoScrollInterval = 50;
+// A drag held outside the view scrolls it on, as a QPlainTextEdit's does:
+// first after this many milliseconds, then a step each way the pointer is
+// outside, the sooner the farther out it is (AutoScrollPace / d² ms for d
+// pixels out, d at least AutoScrollNear).
+constexpr int AutoScrollFirst = 100;
+constexpr int AutoScrollPace = 4900;
+constexpr int AutoScrollNear = 7;
 // A step sideways, in pixels: a read-only QPlainTextEdit's.
 constexpr int HorizontalStep = 20;
 
@@ -67,7 +72,8 @@ void TMemo::ScrollToStart()
 
 void TMemo::CaretChanged()
 {
-    EnsureVisible(CaretPosition());
+    if (!followingPointer_)
+        EnsureVisible(CaretPosition());
     viewport()->update();
 }
 
@@ -330,11 +336,18 @@ void TMemo::mouseMoveEvent(QMouseEvent* event)
     if (!selecting_ || !(event->buttons() & Qt::LeftButton))
         return;
     dragPoint_ = event->position().toPoint();
-    SelectTo(OffsetAt(dragPoint_));
+    SelectToPointer();
     if (viewport()->rect().contains(dragPoint_))
         autoScroll_.stop();
     else if (!autoScroll_.isActive())
-        autoScroll_.start(AutoScrollInterval, this);
+        autoScroll_.start(AutoScrollFirst, this);
+}
+
+void TMemo::SelectToPointer()
+{
+    followingPointer_ = true;
+    SelectTo(OffsetAt(dragPoint_));
+    followingPointer_ = false;
 }
 
 void TMemo::timerEvent(QTimerEvent* event)
@@ -347,12 +360,25 @@ void TMemo::timerEvent(QTimerEvent* event)
         QAbstractScrollArea::timerEvent(event);
         return;
     }
-    // The caret follows the pointer held still outside: each step scrolls
-    // the view on by as far as the pointer is outside it.
-    if (selecting_ && !viewport()->rect().contains(dragPoint_))
-        SelectTo(OffsetAt(dragPoint_));
-    else
+    // The selection follows the pointer held still outside, and the view
+    // steps on towards it, each way it is outside: a row down or up, a
+    // step sideways (past the row under the pointer, to the widest row).
+    const QRect view = viewport()->rect();
+    if (!selecting_ || view.contains(dragPoint_)) {
         autoScroll_.stop();
+        return;
+    }
+    SelectToPointer();
+    const int outY = std::max(dragPoint_.y() - view.top(), view.bottom() - dragPoint_.y()) - view.height();
+    const int outX = std::max(dragPoint_.x() - view.left(), view.right() - dragPoint_.x()) - view.width();
+    const int out = std::max({outX, outY, AutoScrollNear});
+    autoScroll_.start(AutoScrollPace / (out * out), this);
+    if (outY > 0)
+        verticalScrollBar()->triggerAction(dragPoint_.y() < view.center().y() ? QAbstractSlider::SliderSingleStepSub
+                                                                               : QAbstractSlider::SliderSingleStepAdd);
+    if (outX > 0)
+        horizontalScrollBar()->triggerAction(dragPoint_.x() < view.center().x() ? QAbstractSlider::SliderSingleStepSub
+                                                                                : QAbstractSlider::SliderSingleStepAdd);
 }
 
 void TMemo::mouseReleaseEvent(QMouseEvent* event)

@@ -139,6 +139,9 @@ private:
     TextSpan SpanAt(std::size_t offset, SelectionUnit unit) const;
     // A held gesture's selection, from where it began to the unit at offset.
     void SelectTo(std::size_t offset);
+    // The same to the unit under the pointer, the view left where it is: a
+    // drag scrolls the view by steps of its own.
+    void SelectToPointer();
     // Both scroll bars, from the text's extent and the viewport's size.
     void UpdateScrollBars();
     int FullyVisibleLines() const;
@@ -156,6 +159,7 @@ private:
     // scrolling towards the pointer, as text views do.
     QBasicTimer autoScroll_;
     QPoint dragPoint_;
+    bool followingPointer_ = false;
 };
 
 // Brackets a run of changes to a memo so that its view catches up once, when

@@ -518,6 +518,28 @@ private slots:
 
     // With Shift, a notch scrolls a page down, as Qt's sliders take it;
     // the long rows stay where they were.
+    // Held sideways past the view over a short row, the view steps on to
+    // the end of the widest row, as a text view's does: the selection
+    // stays at the end of the row under the pointer.
+    void aDragHeldSidewaysScrollsToTheWidestRow()
+    {
+        std::string text;
+        for (int row = 0; row < 12; ++row)
+            text += row == 9 ? "(9/1)" + std::string(300, ' ') + "(x)\n" : "(" + std::to_string(row) + "/1)\n";
+        TMemo memo;
+        QVERIFY(ShowAt(memo, 200, 120));
+        memo.SetText(text);
+        QScrollBar* bar = memo.horizontalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        const QPoint onRow2(10, memo.CharacterRect(14).center().y());
+        QTest::mousePress(memo.viewport(), Qt::LeftButton, {}, onRow2);
+        QTest::mouseMove(memo.viewport(), QPoint(memo.viewport()->width() + 30, onRow2.y()));
+        QVERIFY2(deadline::WaitFor([&] { return bar->value() == bar->maximum(); }),
+                 qPrintable(QStringLiteral("the view stopped at %1 of %2").arg(bar->value()).arg(bar->maximum())));
+        QCOMPARE(memo.SelectedText(), QStringLiteral("2/1)"));
+        QTest::mouseRelease(memo.viewport(), Qt::LeftButton, {}, QPoint(memo.viewport()->width() + 30, onRow2.y()));
+    }
+
     void shiftWheelScrollsAPage()
     {
         TMemo memo;
