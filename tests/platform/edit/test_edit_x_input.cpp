@@ -109,6 +109,13 @@ bool Send(QWidget* widget, const QString& step)
             args << QStringLiteral("keyup") << modifier;
         return XDoTool(args);
     }
+    // A press held, the pointer moved while it is held, and its release.
+    if (what == u"press")
+        return XDoTool(move + at(parts.value(1)) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")});
+    if (what == u"moveto")
+        return XDoTool(move + at(parts.value(1)));
+    if (what == u"release")
+        return XDoTool({QStringLiteral("mouseup"), QStringLiteral("1")});
     if (what == u"tripledrag")
         return XDoTool(move + at(parts.value(1)) +
                        QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1"),
@@ -305,6 +312,44 @@ private slots:
         else
             QCOMPARE(down[1], down[0]);
         QCOMPARE(sideways[1], sideways[0]);
+    }
+
+    // A drag held past a memo's edge scrolls it on as a text view scrolls:
+    // down to the last row, and sideways, over a short row, to the end of
+    // the widest in view (a text view knows the widths of the rows it has
+    // laid out).
+    void memoScrollsAHeldDragAsATextViewDoes_data()
+    {
+        QTest::addColumn<QString>("heldAt"); // as a part of the width, and of the height
+        QTest::addColumn<bool>("vertical");
+        QTest::newRow("20 px below") << "0.3,%below" << true;
+        QTest::newRow("30 px right of a short row") << "%right,0.3" << false;
+    }
+
+    void memoScrollsAHeldDragAsATextViewDoes()
+    {
+        QFETCH(QString, heldAt);
+        QFETCH(bool, vertical);
+        std::string rows;
+        for (int row = 0; row < 101; ++row)
+            rows += row == 5 ? std::string(400, '7') + "\n" : "(" + std::to_string(row) + "/100)   \n";
+        MemoAndTextView pair(rows, QSize(300, 120));
+        QVERIFY(deadline::WaitForExposed(&pair.window));
+        for (QAbstractScrollArea* widget : {static_cast<QAbstractScrollArea*>(pair.view),
+                                            static_cast<QAbstractScrollArea*>(pair.memo)}) {
+            QVERIFY(ClickInto(widget));
+            const QString held = QString(heldAt)
+                                     .replace(QStringLiteral("%below"), QString::number(1 + 20.0 / widget->height()))
+                                     .replace(QStringLiteral("%right"), QString::number(1 + 30.0 / widget->width()));
+            QScrollBar* bar = vertical ? widget->verticalScrollBar() : widget->horizontalScrollBar();
+            QVERIFY(bar->maximum() > 0);
+            QVERIFY2(Replay(widget, {"press:0.3,0.3", "moveto:" + held}), "the X input was not all taken");
+            const bool atEnd = deadline::WaitFor([bar] { return bar->value() == bar->maximum(); });
+            QVERIFY2(Replay(widget, {"release"}), "the X input was not all taken");
+            QVERIFY2(atEnd, qPrintable(QStringLiteral("the %1 stopped at %2 of %3")
+                                           .arg(QLatin1String(widget == pair.memo ? "memo" : "text view"))
+                                           .arg(bar->value()).arg(bar->maximum())));
+        }
     }
 
     // The Menu key opens the memo's menu at its caret, where a text view
