@@ -32,7 +32,6 @@ public:
     // so that a run is exactly as wide as its characters' advances and the
     // index can add them up character by character. Call Rebuild after.
     void SetFont(const QFont& font);
-    const QFont& Font() const { return font_; }
 
     // Indexes text from scratch, or what was appended to it since; the
     // layout refers to text until the next call. Shaped chunks whose
