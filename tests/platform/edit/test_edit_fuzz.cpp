@@ -281,6 +281,11 @@ public:
             else if (forgiven_ >= 0)
                 pair_.box->setCursorPosition(forgiven_);
             states[box] = Take(widget);
+            // What reaches the screen: the box's pixels as the window
+            // system holds them come to be a full rendering of it.
+            if (box && !platform::test::ShowsItsRendering(widget))
+                return QStringLiteral("the box's window shows other pixels than it renders, at ") +
+                       platform::test::FirstDifference(platform::test::Shown(widget), Shot(widget));
             // (What the line edit's fault put in the primary selection is
             // forgiven with it.)
             if (!box && forgiven_ >= 0)
