@@ -6,11 +6,10 @@
 
 #include "platform/edit/edit.h"
 #include "tests/support/deadline.h"
+#include "tests/support/screen_pixels.h"
 
 #include <QApplication>
-#include <QBackingStore>
 #include <QImage>
-#include <QScreen>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -94,48 +93,11 @@ struct Pair {
     }
 };
 
-inline QImage Shot(QWidget* widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+inline QImage Shot(QWidget* widget) { return screen_pixels::Rendered(widget); }
 
-// What the window system shows of a widget: its window's pixels as the
-// platform holds them, which only painting changes. On X, the X server's;
-// offscreen, the window's image (at the scale the test runs at, which the
-// offscreen platform's grab of a window does not take).
-inline QImage Shown(QWidget* widget)
-{
-    QWidget* window = widget->window();
-    const QPoint at = widget->mapTo(window, QPoint(0, 0));
-    if (QGuiApplication::platformName() == u"offscreen") {
-        const auto* image = window->backingStore() ? dynamic_cast<const QImage*>(window->backingStore()->paintDevice()) : nullptr;
-        if (!image)
-            return QImage();
-        const qreal scale = image->devicePixelRatio();
-        return image->copy(QRectF(QPointF(at) * scale, QSizeF(widget->size()) * scale).toRect())
-            .convertToFormat(QImage::Format_RGB32);
-    }
-    return widget->screen()
-        ->grabWindow(window->winId(), at.x(), at.y(), widget->width(), widget->height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
-// Whether what the window system shows of a widget comes to be what a
-// full rendering of it shows, once its events are taken.
-inline bool ShowsItsRendering(QWidget* widget)
-{
-    return deadline::WaitFor([widget] { return Shown(widget) == Shot(widget); });
-}
-
-// Where two images first differ, for the failure message.
-inline QString FirstDifference(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return QStringLiteral("sizes %1x%2 and %3x%4").arg(a.width()).arg(a.height()).arg(b.width()).arg(b.height());
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return QStringLiteral("pixel (%1, %2)").arg(x).arg(y);
-    return QString();
-}
+using screen_pixels::FirstDifference;
+using screen_pixels::Shown;
+using screen_pixels::ShowsItsRendering;
 
 #define COMPARE_PIXELS(actual, expected)                                                        \
     do {                                                                                         \

@@ -28,6 +28,7 @@
 #include "tests/qt_test_main.h"
 #include "tests/support/fuzz_steps.h"
 #include "tests/support/deadline.h"
+#include "tests/support/screen_pixels.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -170,6 +171,9 @@ public:
             widget->setFocus(Qt::OtherFocusReason);
             if (!deadline::WaitFor([widget] { return widget->hasFocus(); }))
                 return QStringLiteral("the focus would not come");
+            // The focus's repaint done first, so that what the event
+            // repaints is painted on its own.
+            QCoreApplication::processEvents();
             Send(isMemo, event);
             QCoreApplication::processEvents();
             State& state = states[isMemo];
@@ -178,6 +182,11 @@ public:
                                     : view_->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n');
             state.clipboard = clipboard_->text(QClipboard::Clipboard);
             state.primary = Primary();
+            // What reaches the screen: the memo's pixels as the window
+            // system holds them come to be a full rendering of it.
+            if (isMemo && !screen_pixels::ShowsItsRendering(memo_))
+                return QStringLiteral("the memo's window shows other pixels than it renders, at ") +
+                       screen_pixels::FirstDifference(screen_pixels::Shown(memo_), screen_pixels::Rendered(memo_));
         }
         return states[1].DifferenceFrom(states[0]);
     }
