@@ -13,8 +13,13 @@ program must still run, answer a plain request within a second, print no
 sanitizer report and have grown by less than 256 MiB; where the answer
 follows from the text, it must be right.
 
-It starts with a table of the single messages once found to kill or stall
-the program, each sent to a freshly started program, and with the answers
+It starts at the bus's edges, each on a program of its own: twenty starts,
+each sent a malformed call from the moment it connects until just after it
+asks the registry to embed it; an input box grown past what one message
+carries, whose answers that would not fit must be refused; and 2,000 event
+listeners registered by another client while the program must go on
+answering. Then come a table of the single messages once found to kill or
+stall the program, each sent to a freshly started program, and the answers
 once found wrong, read over the bus. Run it under dbus-run-session:
 
     dbus-run-session -- /usr/bin/python3 e2e_bus_messages.py PROGRAM [LOG_DIR] [SECONDS] [SEED] [fuzz]
