@@ -331,8 +331,8 @@ def answers_longer_than_the_bus_carries(run, start):
 
 # --- A flood of listeners ---------------------------------------------------------
 
-RegistryName = "org.a11y.atspi.Registry"
-RegistryPath = "/org/a11y/atspi/registry"
+REGISTRY_NAME = "org.a11y.atspi.Registry"
+REGISTRY_PATH = "/org/a11y/atspi/registry"
 
 LISTENERS = 2000
 
@@ -362,7 +362,7 @@ def a_flood_of_listeners(run, start):
         pinger.start()
         try:
             for k in range(LISTENERS):
-                client.call_sync(RegistryName, RegistryPath, RegistryName, "RegisterEvent",
+                client.call_sync(REGISTRY_NAME, REGISTRY_PATH, REGISTRY_NAME, "RegisterEvent",
                                  GLib.Variant("(s)", ("object:state-changed:made-up-%d" % k,)), None,
                                  Gio.DBusCallFlags.NONE, int(scaled(10) * 1000), None)
             # The events the last one asks for, sent once the program has
@@ -370,7 +370,7 @@ def a_flood_of_listeners(run, start):
             heard = []
             client.signal_subscribe(program.bus.name, ATSPI + "Event.Object", "TextChanged", None, None,
                                     Gio.DBusSignalFlags.NONE, lambda *a: heard.append(a[5]), None)
-            client.call_sync(RegistryName, RegistryPath, RegistryName, "RegisterEvent",
+            client.call_sync(REGISTRY_NAME, REGISTRY_PATH, REGISTRY_NAME, "RegisterEvent",
                              GLib.Variant("(s)", ("object:text-changed",)), None, Gio.DBusCallFlags.NONE,
                              int(scaled(10) * 1000), None)
 
