@@ -24,6 +24,10 @@ QFont WithoutKerning(QFont font)
 // Kept chunks: a key per line and chunk; past this many, all are dropped
 // (a view shows a few dozen).
 constexpr std::size_t MostShapedChunks = 4096;
+// Chunks a new text no longer holds, kept by their characters for a text
+// that holds them again (a click for N = 100 after one for N = 1 shows the
+// rows the click before showed); past this many, all are dropped.
+constexpr std::size_t MostRetiredChunks = 512;
 
 std::uint64_t ChunkKey(int line, std::size_t chunk)
 {
@@ -47,7 +51,7 @@ void MemoLayout::SetFont(const QFont& font)
     font_ = WithoutKerning(font);
     metrics_ = QFontMetricsF(font_);
     advances_.fill(UnknownAdvance);
-    shaped_.clear();
+    DropShapedText();
 }
 
 void MemoLayout::Rebuild(std::string_view text)
@@ -60,7 +64,14 @@ void MemoLayout::Rebuild(std::string_view text)
         const std::size_t chunk = static_cast<std::uint32_t>(kept->first);
         const bool same = line < LineCount() && chunk * ChunkSize <= LineLength(line) &&
                           kept->second->text() == QLatin1String(ChunkText(line, chunk));
-        kept = same ? std::next(kept) : shaped_.erase(kept);
+        if (same) {
+            ++kept;
+            continue;
+        }
+        if (retired_.size() >= MostRetiredChunks)
+            retired_.clear();
+        retired_.emplace(kept->second->text().toLatin1().toStdString(), std::move(kept->second));
+        kept = shaped_.erase(kept);
     }
 }
 
@@ -95,12 +106,22 @@ const QTextLayout& MemoLayout::ChunkLayout(int line, std::size_t chunk) const
             shaped_.clear();
             return ChunkLayout(line, chunk);
         }
-        kept = LayOut(line, chunk * ChunkSize, (chunk + 1) * ChunkSize).layout;
+        const auto retired = retired_.find(std::string(ChunkText(line, chunk)));
+        if (retired != retired_.end()) {
+            kept = std::move(retired->second);
+            retired_.erase(retired);
+        } else {
+            kept = LayOut(line, chunk * ChunkSize, (chunk + 1) * ChunkSize).layout;
+        }
     }
     return *kept;
 }
 
-void MemoLayout::DropShapedText() const { shaped_.clear(); }
+void MemoLayout::DropShapedText() const
+{
+    shaped_.clear();
+    retired_.clear();
+}
 
 double MemoLayout::ChunkX(int line, std::size_t chunk) const
 {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <unordered_map>
 #include <memory>
+#include <string>
 #include <string_view>
 
 class QTextLayout;
@@ -100,6 +101,8 @@ private:
     std::string_view text_;
     LineLayoutIndex index_;
     mutable std::unordered_map<std::uint64_t, std::unique_ptr<QTextLayout>> shaped_;
+    // Shaped chunks a rebuild dropped, by their characters.
+    mutable std::unordered_map<std::string, std::unique_ptr<QTextLayout>> retired_;
 };
 
 } // namespace platform

@@ -94,7 +94,9 @@ private slots:
 
     // A chunk is shaped once and kept while its characters stay the same:
     // a new copy of the same text keeps every chunk, a text changed in one
-    // chunk keeps the others, and each chunk shows its own characters.
+    // chunk keeps the others, and each chunk shows its own characters, in
+    // the font the text is laid out in, also when a text comes back whose
+    // chunks a text between dropped.
     void shapedChunksAreKeptWhileTheirCharactersStay()
     {
         QFont font(QStringLiteral("Carlito"));
@@ -102,13 +104,15 @@ private slots:
         constexpr std::size_t Chunk = MemoLayout::ChunkSize;
         const std::string text = "(0/1)   \n" + MagnitudeLine() + "\n(2/3)   (2/5)   \n\n";
         MemoLayout layout(font);
+        int pixelSize = font.pixelSize();
         const auto shapeAll = [&](const std::string& shown) {
             for (int line = 0; line < layout.LineCount(); ++line)
                 for (std::size_t chunk = 0; chunk * Chunk <= layout.LineLength(line); ++chunk) {
                     const std::string characters =
                         shown.substr(layout.LineStart(line) + chunk * Chunk,
                                      std::min(Chunk, layout.LineLength(line) - chunk * Chunk));
-                    if (layout.ChunkLayout(line, chunk).text() != QString::fromStdString(characters))
+                    const QTextLayout& shaped = layout.ChunkLayout(line, chunk);
+                    if (shaped.text() != QString::fromStdString(characters) || shaped.font().pixelSize() != pixelSize)
                         return false;
                 }
             return true;
@@ -136,6 +140,16 @@ private slots:
         layout.Rebuild(longer);
         QCOMPARE(layout.ShapedChunks(), all - 1);
         QVERIFY(shapeAll(longer));
+
+        // The first text again, then the changed one in a new font.
+        layout.Rebuild(text);
+        QVERIFY(shapeAll(text));
+        QFont large = font;
+        large.setPixelSize(22);
+        layout.SetFont(large);
+        pixelSize = 22;
+        layout.Rebuild(changed);
+        QVERIFY(shapeAll(changed));
     }
 
     void aNewFontMovesEveryColumn()
