@@ -21,13 +21,13 @@ QFont WithoutKerning(QFont font)
     return font;
 }
 
-// Kept chunks: a key per line and chunk; past this many, all are dropped
-// (a view shows a few dozen).
-constexpr std::size_t MostShapedChunks = 4096;
+// Kept chunks, each with its glyphs (a few kilobytes): a key per line and
+// chunk; past this many, all are dropped (a view shows a few dozen).
+constexpr std::size_t MostShapedChunks = 1024;
 // Chunks a new text no longer holds, kept by their characters for a text
 // that holds them again (a click for N = 100 after one for N = 1 shows the
 // rows the click before showed); past this many, all are dropped.
-constexpr std::size_t MostRetiredChunks = 512;
+constexpr std::size_t MostRetiredChunks = 256;
 
 std::uint64_t ChunkKey(int line, std::size_t chunk)
 {
@@ -147,6 +147,9 @@ MemoLayout::Piece MemoLayout::LayOut(int line, std::size_t from, std::size_t to)
         text_.substr(LineStart(line) + start.column, end - start.column);
 
     auto layout = std::make_unique<QTextLayout>(Latin1(lineText), font_);
+    // Kept with its glyphs: a layout otherwise drops them at the end of
+    // its layout and shapes its text again each time it is drawn.
+    layout->setCacheEnabled(true);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     layout->setTextOption(option);
