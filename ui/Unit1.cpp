@@ -182,7 +182,18 @@ void TForm1::SetCountCaption(int fractionsFound)
     const QString caption = CountCaption(fractionsFound);
     if (Label2->text() != caption) {
         Label2->setText(caption);
-        Label2->adjustSize();
+        const auto known = std::find_if(captionSizes_.begin(), captionSizes_.end(), [&](const CaptionSize& kept) {
+            return kept.caption == caption && kept.font == Label2->font() && kept.style == Label2->style();
+        });
+        if (known != captionSizes_.end()) {
+            Label2->resize(known->size);
+        } else {
+            Label2->adjustSize();
+            constexpr std::size_t KeptCaptionSizes = 4;
+            if (captionSizes_.size() >= KeptCaptionSizes)
+                captionSizes_.erase(captionSizes_.begin());
+            captionSizes_.push_back({caption, Label2->font(), Label2->style(), Label2->size()});
+        }
     }
     countAnnouncer_->Announce(Label2->text());
 }

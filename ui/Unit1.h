@@ -3,9 +3,13 @@
 // button that lists the fractions, the count and the two listings.
 #pragma once
 
+#include <QFont>
+#include <QSize>
+#include <QString>
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class QFont;
 class QLabel;
@@ -60,6 +64,16 @@ private:
     bool clicking_ = false;
     // Memo1 keeps the height it was laid out with and sits on the bottom edge.
     int memo1Height_;
+    // The sizes Label2 took for its last few captions, with the font and
+    // style it had: clicks that change N by turns show the same captions
+    // again and again, and measuring one is most of what sizing it costs.
+    struct CaptionSize {
+        QString caption;
+        QFont font;
+        const QStyle* style;
+        QSize size;
+    };
+    std::vector<CaptionSize> captionSizes_;
 };
 
 // The main form, created at start-up.
