@@ -86,7 +86,12 @@ struct Pair {
     {
         QWidget* window = widget->window();
         window->activateWindow();
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+        // Qt before 6.5 is also told at once; from 6.5 on that call is
+        // deprecated, and the window becomes active as the platform makes
+        // it so, which the wait below waits for.
         QApplication::setActiveWindow(window);
+#endif
         widget->setFocus(reason);
         return deadline::WaitForActive(window) &&
                deadline::WaitFor([widget] { return widget->hasFocus() && widget->isActiveWindow(); });
