@@ -11,6 +11,7 @@
 #include "tests/qt_test_main.h"
 #include "tests/support/deadline.h"
 #include "tests/support/fuzz_steps.h"
+#include "tests/support/paint_check.h"
 #include "tests/support/paint_settled.h"
 #include "tests/support/screen_pixels.h"
 
@@ -51,7 +52,8 @@ std::unique_ptr<QStyle> MakeStyle(const QString& name)
     return std::unique_ptr<QStyle>(QStyleFactory::create(name));
 }
 
-// Counts the paint events a widget gets, and the area they ask for.
+// Counts the paint events a widget gets, and the area they ask for (not the
+// paint check's own fresh paintings, in a build that checks every paint).
 class PaintCount : public QObject {
 public:
     int paints = 0;
@@ -63,7 +65,7 @@ public:
     }
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint) {
+        if (event->type() == QEvent::Paint && !paint_check::Painting()) {
             ++paints;
             painted += static_cast<QPaintEvent*>(event)->region();
         }
