@@ -5,15 +5,16 @@
 // mouse gestures of a line edit, undo, the clipboard and the X selection, a
 // context menu, input methods, and the accessibility events screen readers
 // follow. What it holds and how edits go is EditText's; what it shows of the
-// text and how that scrolls is EditView's; the box itself takes the input
-// and paints.
+// text and how that scrolls is EditView's; the edits its API, keys and menu
+// ask for are EditControl's; the box itself takes the input, places the
+// text line and paints. Its API is QLineEdit's where it mirrors it
+// (lowerCamel names), and its own otherwise (UpperCamel).
 #pragma once
 
-#include "platform/edit/edit_text.h"
-#include "platform/edit/edit_view.h"
+#include "platform/edit/edit_caret_blink.h"
+#include "platform/edit/edit_control.h"
 
 #include <QBasicTimer>
-#include <QClipboard>
 #include <QString>
 #include <QTextLayout>
 #include <QWidget>
@@ -25,7 +26,7 @@ class QStyleOptionFrame;
 
 namespace platform {
 
-class TEdit : public QWidget {
+class TEdit : public QWidget, private EditControl::Listener {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged USER true)
     Q_PROPERTY(int maxLength READ maxLength WRITE setMaxLength)
@@ -39,41 +40,41 @@ public:
     explicit TEdit(const QString& text, QWidget* parent = nullptr);
     ~TEdit() override;
 
-    const QString& text() const { return text_.Text(); }
+    const QString& text() const { return control_.Text().Text(); }
     // Replaces the text as the program does: caret at the end, nothing
     // selected, no undo back past it.
-    void setText(const QString& text);
+    void setText(const QString& text) { control_.SetText(text); }
     // Empties the box as one step the user can undo.
-    void clear();
-    int maxLength() const { return text_.MaxLength(); }
-    void setMaxLength(int maxLength);
-    bool isReadOnly() const { return readOnly_; }
+    void clear() { control_.Clear(); }
+    int maxLength() const { return control_.Text().MaxLength(); }
+    void setMaxLength(int maxLength) { control_.SetMaxLength(maxLength); }
+    bool isReadOnly() const { return control_.ReadOnly(); }
     void setReadOnly(bool readOnly);
 
-    int cursorPosition() const { return text_.Caret(); }
-    void setCursorPosition(int position);
-    bool hasSelectedText() const { return text_.HasSelection(); }
-    QString selectedText() const { return text_.SelectedText(); }
-    int selectionStart() const { return text_.HasSelection() ? text_.SelectionStart() : -1; }
-    int selectionEnd() const { return text_.HasSelection() ? text_.SelectionEnd() : -1; }
+    int cursorPosition() const { return control_.Text().Caret(); }
+    void setCursorPosition(int position) { control_.MoveCaret(position, false); }
+    bool hasSelectedText() const { return control_.Text().HasSelection(); }
+    QString selectedText() const { return control_.Text().SelectedText(); }
+    int selectionStart() const { return hasSelectedText() ? control_.Text().SelectionStart() : -1; }
+    int selectionEnd() const { return hasSelectedText() ? control_.Text().SelectionEnd() : -1; }
     // Selects length characters from start (backwards for a negative
     // length); the caret ends at the far end.
-    void setSelection(int start, int length);
-    void selectAll();
-    void deselect();
+    void setSelection(int start, int length) { control_.SetSelection(start, length); }
+    void selectAll() { control_.SelectAll(); }
+    void deselect() { control_.Deselect(); }
 
-    bool isUndoAvailable() const { return text_.CanUndo(); }
-    bool isRedoAvailable() const { return text_.CanRedo(); }
-    void undo();
-    void redo();
-    void cut();
-    void copy() const;
-    void paste();
+    bool isUndoAvailable() const { return control_.Text().CanUndo(); }
+    bool isRedoAvailable() const { return control_.Text().CanRedo(); }
+    void undo() { control_.Undo(); }
+    void redo() { control_.Redo(); }
+    void cut() { control_.Cut(); }
+    void copy() const { control_.Copy(); }
+    void paste() { control_.Paste(); }
     // Inserts text at the caret as if typed, replacing the selection.
-    void insert(const QString& text);
+    void insert(const QString& text) { control_.Insert(text); }
     // Replaces the characters from start to end with text, within the
     // limit, as one edit the user can undo: a screen reader's edits.
-    void Replace(int start, int end, const QString& text);
+    void Replace(int start, int end, const QString& text) { control_.Replace(start, end, text); }
 
     // The caret's place, in the box's coordinates, as an input method is
     // told it.
@@ -88,10 +89,10 @@ public:
     // view, however far apart.
     QRectF CharacterRect(int offset) const;
     // The first character of the stretch in view.
-    int FirstShown() const { return view_.FirstShown(); }
+    int FirstShown() const { return control_.View().FirstShown(); }
     // Forgets the text laid out for painting, so that the next paint lays
     // it out afresh.
-    void DropShapedText() const { view_.DropShapedText(); }
+    void DropShapedText() const { control_.View().DropShapedText(); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -128,6 +129,8 @@ protected:
 
 private:
     void initStyleOption(QStyleOptionFrame* option) const;
+    // A size of the text line's, with the frame the style draws around it.
+    QSize WithFrame(const QSize& contents) const;
     // Inside the frame, as the style puts a line edit's contents.
     QRect TextArea() const;
     // The rectangle the text line stands in, as a line edit places it.
@@ -138,36 +141,17 @@ private:
     // The view laid out afresh in the box's font and direction, the caret
     // kept shown, and the box repainted.
     void Relayout();
-    // The way the text runs, as a line edit takes it whatever the widget's
-    // own direction: that of its first strong character, or the keyboard
-    // language's while it is empty.
-    Qt::LayoutDirection TextLayoutDirection() const;
 
-    // One change of the text, made by step on the model (which returns what
-    // changed), or one move of the caret or the selection: the view, the
-    // signals and screen readers brought up to date after it.
-    template <typename Step>
-    void Edit(Step step, bool byUser);
-    template <typename Step>
-    void Select(Step step);
     // After every change the user or the program makes: the view, the
     // signals and the screen readers brought up to date.
-    void Changed(const EditChange& change, bool byUser);
-    void CaretMoved(int caretBefore, int anchorBefore);
-    void MoveCaret(int to, bool select);
-    void CopyToSelection() const;
-    // What the clipboard or the X primary selection holds, in at the caret;
-    // with nothing there, a selection is deleted all the same.
-    void Paste(QClipboard::Mode mode);
+    void TextChanged(const EditChange& change, bool byUser) override;
+    void CaretMoved(int caretBefore, int anchorBefore) override;
     void RestartBlink();
 
-    EditText text_;
-    EditView view_;
-    bool readOnly_ = false;
+    EditControl control_;
     double shapedForScale_ = 0;
 
-    QBasicTimer blink_;
-    bool caretOn_ = false;
+    EditCaretBlink blink_;
     // Text dragged over the box: the caret shows where it would go, with
     // or without the focus.
     bool dropCaret_ = false;

@@ -225,4 +225,39 @@ void EditAccessible::Replace(int startOffset, int endOffset, const QString& text
                     whole);
 }
 
+void TellScreenReaders(TEdit* edit, const EditChange& change)
+{
+    if (change.removed.isEmpty()) {
+        QAccessibleTextInsertEvent event(edit, change.at, change.inserted);
+        QAccessible::updateAccessibility(&event);
+    } else if (change.inserted.isEmpty()) {
+        QAccessibleTextRemoveEvent event(edit, change.at, change.removed);
+        QAccessible::updateAccessibility(&event);
+    } else {
+        QAccessibleTextUpdateEvent event(edit, change.at, change.removed, change.inserted);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void TellScreenReadersOfMove(TEdit* edit, const EditText& text, bool selectionTold, bool caretTold)
+{
+    if (selectionTold) {
+        QAccessibleTextSelectionEvent event(edit, text.SelectionStart(), text.SelectionEnd());
+        event.setCursorPosition(text.Caret());
+        QAccessible::updateAccessibility(&event);
+    }
+    if (caretTold) {
+        QAccessibleTextCursorEvent event(edit, text.Caret());
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void TellScreenReadersOfReadOnly(TEdit* edit)
+{
+    QAccessible::State changed;
+    changed.readOnly = true;
+    QAccessibleStateChangeEvent event(edit, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
 } // namespace platform

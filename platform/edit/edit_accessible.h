@@ -11,7 +11,20 @@
 
 namespace platform {
 
+class EditText;
 class TEdit;
+struct EditChange;
+
+// What screen readers are told of a change of the box's text: what went
+// in, what went, or both at one place.
+void TellScreenReaders(TEdit* edit, const EditChange& change);
+// ...of a move of the caret or the selection, as a line edit tells them:
+// while there is a selection, its event speaks for the caret too (the caret
+// gone to its other end among them); a caret that moved with no selection
+// left, the selection just ended among them, is told after it.
+void TellScreenReadersOfMove(TEdit* edit, const EditText& text, bool selectionTold, bool caretTold);
+// ...and that the box became read-only, or writable.
+void TellScreenReadersOfReadOnly(TEdit* edit);
 
 class EditAccessible : public QAccessibleWidget,
                        public QAccessibleTextInterface,

@@ -4,6 +4,7 @@
 #include "platform/memo/latin1.h"
 #include "platform/memo/memo_renderer.h"
 #include "platform/memo/memo_scroll_bar.h"
+#include "platform/text/pixel_in_box.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -201,8 +202,7 @@ std::optional<std::size_t> TMemo::CharacterAt(QPoint point) const
     for (const std::size_t offset : {nearest, nearest > lineStart ? nearest - 1 : nearest}) {
         if (offset < lineStart || offset >= lineEnd)
             continue;
-        const QRect box = CharacterRect(offset);
-        if (point.x() >= box.left() && point.x() <= box.right() && point.y() >= box.top() && point.y() <= box.bottom())
+        if (BoxHoldsPixel(CharacterRect(offset), point))
             return offset;
     }
     return std::nullopt;
