@@ -231,7 +231,7 @@ bool OfType(const QVariant& value, const QString& type)
 
 class Guard : public QDBusVirtualObject {
 public:
-    explicit Guard(QDBusVirtualObject* bridge) : bridge_(bridge) {}
+    explicit Guard(QDBusVirtualObject* bridge) : bridge_(bridge) { setObjectName(QStringLiteral("ordanex-atspi-guard")); }
 
     QString introspect(const QString& path) const override
     {
@@ -492,11 +492,6 @@ private:
     QHash<QString, AtSpiDeclarations> byIntrospection_;
 };
 
-bool Guarded(const QDBusConnection& bus)
-{
-    return dynamic_cast<Guard*>(bus.objectRegisteredAt(AccessiblePath)) != nullptr;
-}
-
 // Where the registry says that a client registered or deregistered an event
 // listener.
 const QString RegistryService = QStringLiteral("org.a11y.atspi.Registry");
@@ -627,8 +622,6 @@ void GuardAtSpiBridge()
     PlaceGuard();
     QMetaObject::invokeMethod(QCoreApplication::instance(), PlaceGuard, Qt::QueuedConnection);
 }
-
-bool AtSpiBridgeGuarded() { return Guarded(QDBusConnection(BridgeConnection)); }
 
 } // namespace platform
 

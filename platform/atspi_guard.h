@@ -36,9 +36,8 @@ namespace platform {
 // Puts the guard in front of the bridge as soon as the bridge is on the
 // bus, now or whenever accessibility is switched on later, and before any
 // call that comes in meanwhile is looked up.
+// The guard is the object at the bridge's path on Qt's accessibility
+// connection, named "ordanex-atspi-guard".
 void GuardAtSpiBridge();
-
-// Whether the guard stands in front of the bridge now.
-bool AtSpiBridgeGuarded();
 
 } // namespace platform

@@ -43,7 +43,7 @@ constexpr int CaretRectWider = 9;
 TEdit::TEdit(QWidget* parent) : TEdit(QString(), parent) {}
 
 TEdit::TEdit(const QString& text, QWidget* parent)
-    : QWidget(parent), control_(text, [this] { return Room(); }, *this), blink_([this] { update(cursorRect()); })
+    : QWidget(parent), control_(text, [this] { return LineWidth(); }, *this), blink_([this] { update(cursorRect()); })
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -132,7 +132,7 @@ QRect TEdit::LineRect() const
     return QRect(r.x() + HorizontalMargin, top, r.width() - 2 * HorizontalMargin, height);
 }
 
-int TEdit::Room() const { return TextArea().width() - 2 * HorizontalMargin; }
+int TEdit::LineWidth() const { return TextArea().width() - 2 * HorizontalMargin; }
 
 void TEdit::Relayout()
 {

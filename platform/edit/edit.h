@@ -137,7 +137,7 @@ private:
     QRect LineRect() const;
 
     // The width the text line has.
-    int Room() const;
+    int LineWidth() const;
     // The view laid out afresh in the box's font and direction, the caret
     // kept shown, and the box repainted.
     void Relayout();

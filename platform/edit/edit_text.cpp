@@ -264,7 +264,6 @@ EditChange EditText::Backspace()
     return Apply(from, caret_, QString(), Kind::Backspaced);
 }
 
-EditChange EditText::Delete() { return Delete(NextCharacter(caret_)); }
 
 EditChange EditText::Delete(int next)
 {

@@ -17,6 +17,10 @@
 
 namespace platform {
 
+// The longest text a line edit takes unless told otherwise: QLineEdit's
+// default maxLength.
+inline constexpr int QLineEditMaxLength = 32767;
+
 // One change of the text: at `at`, `removed` gave way to `inserted`.
 struct EditChange {
     int at = 0;
@@ -78,12 +82,10 @@ public:
     // removed and inserted both empty, when nothing did) and can be undone.
     // Typing replaces the selection; what does not fit the limit is left out.
     EditChange Insert(const QString& typed);
-    // Removes the selection, or else the character before or after the
-    // caret (Backspace, Delete).
+    // Removes the selection, or else the character before the caret
+    // (Backspace), or the one after it, which ends at next (Delete: where
+    // it ends is the caller's to find, in a laid-out text, say).
     EditChange Backspace();
-    EditChange Delete();
-    // The same, with where the character after the caret ends found by the
-    // caller (in a laid-out text, say).
     EditChange Delete(int next);
     EditChange RemoveSelection();
     // Replaces the characters from start to end (clamped, either order)
@@ -143,7 +145,7 @@ private:
     TextDirection direction_;
     int caret_ = 0;
     int anchor_ = 0;
-    int maxLength_ = 32767;
+    int maxLength_ = QLineEditMaxLength;
     std::vector<Step> history_;
     int done_ = 0; // steps of history_ in effect
     // The caret moved (or something was pasted) since the last step: the

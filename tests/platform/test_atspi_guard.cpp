@@ -9,6 +9,7 @@
 #include "platform/atspi_guard.h"
 #include "platform/memo/memo.h"
 #include "tests/qt_test_main.h"
+#include "tests/support/atspi_guard_check.h"
 #include "tests/support/deadline.h"
 
 #include <QAccessible>
@@ -31,12 +32,12 @@ private slots:
         QWidget window;
         window.show();
         QVERIFY(deadline::WaitForExposed(&window));
-        QTRY_VERIFY_WITH_TIMEOUT(platform::AtSpiBridgeGuarded(), deadline::Scaled(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(atspi_guard_check::Guarded(), deadline::Scaled(10000));
     }
 
     void refusesWhatTheObjectDoesNotDeclare()
     {
-        if (!platform::AtSpiBridgeGuarded())
+        if (!atspi_guard_check::Guarded())
             QSKIP("no bridge to guard here");
         // Application.SetId with no arguments: the bridge reads its third.
         QDBusConnection bus(QStringLiteral("a11y"));
@@ -53,7 +54,7 @@ private slots:
     // view follows.
     void scrollsARangeOfTextIntoView()
     {
-        if (!platform::AtSpiBridgeGuarded())
+        if (!atspi_guard_check::Guarded())
             QSKIP("no bridge to guard here");
         platform::TMemo memo;
         memo.resize(300, 100);

@@ -173,8 +173,8 @@ TEST(Edits, BackspacesJoinAndTakeBackOneCodePoint)
     edit.Backspace(); // the accent alone
     EXPECT_EQ(edit.Text(), QStringLiteral("abe"));
     edit.MoveCaret(0, false);
-    edit.Delete();
-    edit.Delete();
+    edit.Delete(edit.NextCharacter(edit.Caret()));
+    edit.Delete(edit.NextCharacter(edit.Caret()));
     EXPECT_EQ(edit.Text(), QStringLiteral("e"));
     edit.Undo();
     EXPECT_EQ(edit.Text(), QStringLiteral("abe"));
@@ -186,7 +186,7 @@ TEST(Edits, DeleteTakesAWholeCluster)
 {
     EditText edit(QStringLiteral("e") + Accent + QStringLiteral("5"));
     edit.MoveCaret(0, false);
-    edit.Delete();
+    edit.Delete(edit.NextCharacter(edit.Caret()));
     EXPECT_EQ(edit.Text(), QStringLiteral("5"));
 }
 
