@@ -12,11 +12,13 @@
 #include "bench/bare_window.h"
 #include "bench/cpu_clock.h"
 #include "platform/dialogs.h"
+#include "tests/support/dialog_answerer.h"
 #include "platform/edit/edit.h"
 #include "platform/memo/memo.h"
 #include "bench/resident_memory.h"
 
 #include <QApplication>
+#include <memory>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
@@ -128,14 +130,14 @@ int main(int argc, char* argv[])
     // Then on until the magnitude line refuses more: the rest is measured at
     // full capacity. The refusal's message is answered without a person.
     bool full = false;
-    platform::SetDialogHandler([&](const platform::DialogRequest&) { full = true; });
+    auto answerer = std::make_unique<dialog_answerer::Answerer>([&](const platform::DialogRequest&) { full = true; });
     int clicksToFull = clicks;
     while (!full) {
         form.Button1->click();
         Settle();
         ++clicksToFull;
     }
-    platform::SetDialogHandler({});
+    answerer.reset();
     const double fullMiB = form.Memo2->Text().size() / (1024.0 * 1024.0);
     const double residentFull = ResidentMiB();
 

@@ -7,6 +7,7 @@
 
 #include "platform/application.h"
 #include "platform/dialogs.h"
+#include "tests/support/dialog_answerer.h"
 #include "platform/edit/edit.h"
 #include "platform/memo/memo.h"
 #include "bench/resident_memory.h"
@@ -53,7 +54,7 @@ int main(int argc, char* argv[])
     const unsigned seed = argc >= 3 ? static_cast<unsigned>(std::atoi(argv[2])) : 1;
     platform::TApplication application(argc, argv);
     std::map<std::string, int> dialogs;
-    platform::SetDialogHandler(
+    const dialog_answerer::Answerer answerer(
         [&](const platform::DialogRequest& request) { ++dialogs[request.text.toStdString()]; });
 
     {
@@ -84,6 +85,5 @@ int main(int argc, char* argv[])
     std::printf("dialogs:\n");
     for (const auto& [text, count] : dialogs)
         std::printf("  %6d  %s\n", count, text.c_str());
-    platform::SetDialogHandler({});
     return 0;
 }

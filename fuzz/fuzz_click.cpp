@@ -12,6 +12,7 @@
 
 #include "platform/application.h"
 #include "platform/dialogs.h"
+#include "tests/support/dialog_answerer.h"
 #include "tests/farey_model.h"
 #include "platform/edit/edit.h"
 #include "platform/memo/memo.h"
@@ -101,7 +102,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     Application = new platform::TApplication(*argc, *argv);
-    platform::SetDialogHandler([](const platform::DialogRequest& r) { Dialogs.push_back(r); });
+    new dialog_answerer::Answerer([](const platform::DialogRequest& r) { Dialogs.push_back(r); });
     return 0;
 }
 

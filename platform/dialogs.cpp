@@ -19,12 +19,6 @@
 namespace platform {
 namespace {
 
-DialogHandler& InstalledHandler()
-{
-    static DialogHandler handler;
-    return handler;
-}
-
 // A message box that opens in the middle of the screen rather than over
 // whichever window happens to be active.
 class CentredMessageBox : public QMessageBox {
@@ -120,16 +114,10 @@ std::unique_ptr<QMessageBox> CreateDialog(const DialogRequest& request, QWidget*
 void Run(const DialogRequest& request)
 {
     const OtherWindowsDisabled disabled;
-    if (const DialogHandler& handler = InstalledHandler()) {
-        handler(request);
-        return;
-    }
     CreateDialog(request, disabled.Owner())->exec();
 }
 
 } // namespace
-
-void SetDialogHandler(DialogHandler handler) { InstalledHandler() = std::move(handler); }
 
 QString ApplicationTitle()
 {

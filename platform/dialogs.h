@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The application's modal dialogs: the plain message and the default
-// exception display. Tests install a DialogHandler to answer them without a
-// person; without one the real dialogs are shown. Either way, while a dialog
-// is open the application's other windows are disabled, for the mouse and
-// keys as well as for screen readers and their actions.
+// exception display. While a dialog is open the application's other windows
+// are disabled, for the mouse and keys as well as for screen readers and
+// their actions.
 #pragma once
 
 #include <QString>
@@ -23,11 +22,6 @@ struct DialogRequest {
     QString caption;
     QString text;
 };
-
-using DialogHandler = std::function<void(const DialogRequest&)>;
-
-// Replaces the real dialogs by handler until it is reset with an empty one.
-void SetDialogHandler(DialogHandler handler);
 
 // The application's title: set by nobody, so derived from the program file.
 QString ApplicationTitle();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/application.h"
 #include "platform/dialogs.h"
+#include "tests/support/dialog_answerer.h"
 #include "tests/qt_test_main.h"
 #include "tests/support/deadline.h"
 
@@ -55,8 +56,6 @@ class TestDialogs : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { platform::SetDialogHandler({}); }
-
     void title_isTheProgramFileName()
     {
         QCOMPARE(platform::ApplicationTitle(), QStringLiteral("test_dialogs"));
@@ -144,8 +143,7 @@ private slots:
         window.show();
         QVERIFY(deadline::WaitForExposed(&window));
         std::optional<bool> enabledDuring;
-        platform::SetDialogHandler(
-            [&](const DialogRequest&) { enabledDuring = window.isEnabled(); });
+        const dialog_answerer::Answerer answerer([&](const DialogRequest&) { enabledDuring = window.isEnabled(); });
         platform::RunEventHandler([] { throw std::runtime_error("Text exceeds memo capacity"); });
         QCOMPARE(enabledDuring, std::optional(false));
         QVERIFY(window.isEnabled());
@@ -193,7 +191,7 @@ private slots:
     void eventHandlerException_isShownAndTheProgramGoesOn()
     {
         std::optional<DialogRequest> shown;
-        platform::SetDialogHandler([&](const DialogRequest& request) { shown = request; });
+        const dialog_answerer::Answerer answerer([&](const DialogRequest& request) { shown = request; });
         platform::RunEventHandler([] { throw std::runtime_error("Text exceeds memo capacity"); });
         QVERIFY(shown);
         QCOMPARE(shown->kind, DialogKind::Exception);
@@ -213,7 +211,7 @@ private slots:
             }
         } receiver;
         std::optional<DialogRequest> shown;
-        platform::SetDialogHandler([&](const DialogRequest& request) { shown = request; });
+        const dialog_answerer::Answerer answerer([&](const DialogRequest& request) { shown = request; });
         QEvent event(QEvent::User);
         QCoreApplication::sendEvent(&receiver, &event);
         QVERIFY(shown);

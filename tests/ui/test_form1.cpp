@@ -3,6 +3,7 @@
 
 #include "platform/announcer.h"
 #include "platform/dialogs.h"
+#include "tests/support/dialog_answerer.h"
 #include "tests/farey_model.h"
 #include "platform/edit/edit.h"
 #include "platform/memo/memo.h"
@@ -55,6 +56,7 @@ class TestForm1 : public QObject {
 private:
     std::unique_ptr<TForm1> form;
     std::vector<DialogRequest> dialogs;
+    std::unique_ptr<dialog_answerer::Answerer> answerer;
 
     void Click(const QString& input)
     {
@@ -76,7 +78,7 @@ private slots:
     void init()
     {
         dialogs.clear();
-        platform::SetDialogHandler([this](const DialogRequest& r) { dialogs.push_back(r); });
+        answerer = std::make_unique<dialog_answerer::Answerer>([this](const DialogRequest& r) { dialogs.push_back(r); });
         form = std::make_unique<TForm1>();
         form->show();
         QVERIFY(deadline::WaitForActive(form.get()));
@@ -87,7 +89,7 @@ private slots:
         // Whatever a test left, the screen shows it as a full repaint would.
         Settle();
         form.reset();
-        platform::SetDialogHandler({});
+        answerer.reset();
     }
 
     void startState()
@@ -366,7 +368,7 @@ private slots:
 
     void realMessageIsModalAndTheClickGoesOn()
     {
-        platform::SetDialogHandler({}); // the real dialog this time
+        answerer.reset(); // answered by the test itself this time
         form->Edit1->setText(QStringLiteral("abc"));
         form->Button1->setFocus();
         bool answered = false;
@@ -415,7 +417,7 @@ private slots:
         form->Edit1->setText(input);
         form->Button1->setFocus();
         bool behindChecked = false;
-        platform::SetDialogHandler([this, &behindChecked](const DialogRequest& request) {
+        answerer = std::make_unique<dialog_answerer::Answerer>([this, &behindChecked](const DialogRequest& request) {
             dialogs.push_back(request);
             // The window behind the dialog, as a screen reader sees it. (A
             // failed check returns from here; the test then fails on
@@ -444,7 +446,7 @@ private slots:
         QCOMPARE(dialogs.size(), size_t{1});
         QCOMPARE(dialogs[0].text, message);
         QVERIFY(form->isEnabled());
-        QCOMPARE(QApplication::focusWidget(), form->Button1);
+        QVERIFY(deadline::WaitFor([this] { return QApplication::focusWidget() == form->Button1; }));
         if (n == -2) {
             QCOMPARE(form->Label2->text(), Count(0));
             QVERIFY(form->Memo1->Text().empty());
@@ -503,7 +505,7 @@ private slots:
         QCOMPARE(accessible->text(QAccessible::Name), Count(19));
         Click("abc");
         QCOMPARE(accessible->text(QAccessible::Name), Count(1));
-        QCOMPARE(QApplication::focusWidget(), form->Button1);
+        QVERIFY(deadline::WaitFor([this] { return QApplication::focusWidget() == form->Button1; }));
     }
 
     void memosAreReadOnlyButSelectableAndCopyable()

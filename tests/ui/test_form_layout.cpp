@@ -6,6 +6,7 @@
 #include "ui/Unit1.h"
 
 #include "platform/dialogs.h"
+#include "tests/support/dialog_answerer.h"
 #include "platform/edit/edit.h"
 #include "platform/memo/memo.h"
 #include "tests/qt_test_main.h"
@@ -25,6 +26,7 @@ class TestFormLayout : public QObject {
 
 private:
     std::unique_ptr<TForm1> form;
+    std::unique_ptr<dialog_answerer::Answerer> answerer;
 
     void Click(const QString& input)
     {
@@ -44,7 +46,7 @@ private:
 private slots:
     void init()
     {
-        platform::SetDialogHandler([](const platform::DialogRequest&) {});
+        answerer = std::make_unique<dialog_answerer::Answerer>([](const platform::DialogRequest&) {});
         form = std::make_unique<TForm1>();
         form->show();
         QVERIFY(deadline::WaitForExposed(form.get()));
@@ -53,7 +55,7 @@ private slots:
     void cleanup()
     {
         form.reset();
-        platform::SetDialogHandler({});
+        answerer.reset();
     }
 
     void everyCaptionFitsItsRoom()
