@@ -86,12 +86,15 @@ struct Pair {
     {
         QWidget* window = widget->window();
         window->activateWindow();
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
-        // Qt before 6.5 is also told at once; from 6.5 on that call is
-        // deprecated, and the window becomes active as the platform makes
-        // it so, which the wait below waits for.
+        // Qt is also told at once. From Qt 6.5 on that call is deprecated,
+        // but activateWindow() alone is not the same there: on Qt 6.8 the
+        // line edit's selection was then drawn in other colours than the
+        // box's in test_edit's pictures. Until that is understood, the call
+        // stays, without its warning.
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
         QApplication::setActiveWindow(window);
-#endif
+        QT_WARNING_POP
         widget->setFocus(reason);
         return deadline::WaitForActive(window) &&
                deadline::WaitFor([widget] { return widget->hasFocus() && widget->isActiveWindow(); });
