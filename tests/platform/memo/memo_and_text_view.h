@@ -4,6 +4,8 @@
 // window of their own, and the X primary selection they leave.
 #pragma once
 
+#include "tests/support/primary_selection.h"
+
 #include "platform/memo/memo.h"
 
 #include <QApplication>
@@ -38,11 +40,6 @@ struct MemoAndTextView {
     }
 };
 
-// The X primary selection, empty where the platform has none.
-inline QString Primary()
-{
-    QClipboard* clipboard = QApplication::clipboard();
-    return clipboard->supportsSelection() ? clipboard->text(QClipboard::Selection) : QString();
-}
+using primary_selection::Primary;
 
 } // namespace platform::test
