@@ -122,8 +122,9 @@ QRect TMemo::CharacterRect(std::size_t offset) const
         column < presenter_.Layout().LineLength(line) ? presenter_.Layout().XOfColumn(line, column + 1) : left + 1;
     // Each edge to its nearest pixel, so that the boxes of a line tile it:
     // a pixel falls in one character's box.
-    const int x = LeftMargin + static_cast<int>(std::lround(left)) - horizontalScrollBar()->value();
-    const int y = TopMargin + (line - verticalScrollBar()->value()) * presenter_.Layout().LineHeight();
+    const MemoViewPlace place = Place();
+    const int x = static_cast<int>(place.ViewX(double(std::lround(left))));
+    const int y = place.RowTop(line, presenter_.Layout().LineHeight());
     const int width = std::max(1, static_cast<int>(std::lround(right) - std::lround(left)));
     return QRect(x, y, width, presenter_.Layout().LineHeight());
 }
@@ -157,7 +158,7 @@ ReadColumns TMemo::ReadColumnsOf(int line) const
     const MemoLayout& layout = presenter_.Layout();
     // The line's x at the view's left and right edges; the columns nearest
     // to them, one more on the left, bound every character in view.
-    const double left = horizontalScrollBar()->value() - LeftMargin;
+    const double left = Place().LineX(0);
     const double right = left + viewport()->width();
     const std::size_t first = layout.ColumnAtX(line, left);
     ReadColumns read{first > 0 ? first - 1 : 0, layout.ColumnAtX(line, right), std::nullopt};
@@ -182,13 +183,9 @@ TextSpan TMemo::ReaderLineHolding(std::size_t offset) const
 
 std::size_t TMemo::OffsetAt(QPoint point) const
 {
-    // Rows above the view (a drag held there) count as negative.
-    const int row =
-        static_cast<int>(std::floor(double(point.y() - TopMargin) / presenter_.Layout().LineHeight())) +
-        verticalScrollBar()->value();
-    const int line = std::clamp(row, 0, LineCount() - 1);
-    const double x = point.x() - LeftMargin + horizontalScrollBar()->value();
-    return presenter_.Layout().LineStart(line) + presenter_.Layout().ColumnAtX(line, x);
+    const MemoViewPlace place = Place();
+    const int line = std::clamp(place.LineAt(point.y(), presenter_.Layout().LineHeight()), 0, LineCount() - 1);
+    return presenter_.Layout().LineStart(line) + presenter_.Layout().ColumnAtX(line, place.LineX(point.x()));
 }
 
 std::optional<std::size_t> TMemo::CharacterAt(QPoint point) const

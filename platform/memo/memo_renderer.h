@@ -10,6 +10,7 @@
 #include <QPointF>
 
 #include <cstddef>
+#include <cmath>
 #include <optional>
 
 class QPainter;
@@ -32,6 +33,12 @@ struct MemoViewPlace {
 
     // The viewport's y of the top of a line, and its x of a line's own x.
     int RowTop(int line, int lineHeight) const { return MemoMargins::Top + (line - firstLine) * lineHeight; }
+    // The line whose row holds the viewport's y (rows above the view, as a
+    // drag held there points at, count as negative).
+    int LineAt(int viewY, int lineHeight) const
+    {
+        return static_cast<int>(std::floor(double(viewY - MemoMargins::Top) / lineHeight)) + firstLine;
+    }
     double ViewX(double lineX) const { return MemoMargins::Left + lineX - scrollX; }
     // A line's own x of the viewport's x.
     double LineX(double viewX) const { return viewX - MemoMargins::Left + scrollX; }
