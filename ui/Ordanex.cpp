@@ -4,6 +4,9 @@
 
 #include "platform/application.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QIcon>
 #include <QTimer>
 #include <QWindow>
@@ -11,12 +14,17 @@
 namespace {
 
 // The window's icon for window managers that show one, built into the
-// program in the sizes they use.
+// program in the sizes they use (ui/CMakeLists.txt names them), one folder
+// a size, "16x16" and so on.
 QIcon WindowIcon()
 {
     QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64})
-        icon.addFile(QStringLiteral(":/icons/%1x%1/org.ordanex.Ordanex.png").arg(size), QSize(size, size));
+    QDirIterator sizes(QStringLiteral(":/icons"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (sizes.hasNext()) {
+        const QString folder = sizes.next();
+        const int side = QFileInfo(folder).fileName().section(QLatin1Char('x'), 0, 0).toInt();
+        icon.addFile(folder + QStringLiteral("/org.ordanex.Ordanex.png"), QSize(side, side));
+    }
     return icon;
 }
 
