@@ -15,6 +15,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QStyleHints>
 #include <QStringList>
 #include <QWidget>
 #include <QtDebug>
@@ -141,6 +143,19 @@ inline bool ClickInto(QWidget* widget)
            deadline::WaitFor([widget] { return widget->hasFocus(); });
 }
 
+
+// Readies the application for real X input (a steady caret, so that both
+// widgets of a test show it when they are grabbed); or says why it cannot
+// be given here.
+inline QString Prepare()
+{
+    if (QGuiApplication::platformName() != u"xcb")
+        return QStringLiteral("real X input needs the X11 platform");
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        return QStringLiteral("xdotool is not installed");
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
+    return QString();
+}
 
 using primary_selection::Primary;
 

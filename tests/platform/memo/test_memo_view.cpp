@@ -50,6 +50,19 @@ bool ShowAt(TMemo& memo, int width, int height)
     return deadline::WaitForExposed(&memo);
 }
 
+// 200 x 100, holding more rows than it shows, each wider than it: room to
+// scroll both ways.
+bool ShowScrollable(TMemo& memo)
+{
+    if (!ShowAt(memo, 200, 100))
+        return false;
+    std::string text;
+    for (int k = 0; k < 60; ++k)
+        text += std::string(300, 'x') + "\n";
+    memo.SetText(text);
+    return true;
+}
+
 QAccessibleTextInterface* TextInterface(TMemo& memo)
 {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&memo);
@@ -150,11 +163,7 @@ private slots:
         const int before = QApplication::wheelScrollLines();
         QApplication::setWheelScrollLines(lines);
         TMemo memo;
-        QVERIFY(ShowAt(memo, 200, 100));
-        std::string text;
-        for (int k = 0; k < 60; ++k)
-            text += std::string(300, 'x') + "\n";
-        memo.SetText(text);
+        QVERIFY(ShowScrollable(memo));
         QScrollBar* bar = sideways ? memo.horizontalScrollBar() : memo.verticalScrollBar();
         const QPoint inside = memo.viewport()->rect().center();
         QWheelEvent notch(inside, memo.viewport()->mapToGlobal(inside), QPoint(),
@@ -543,11 +552,7 @@ private slots:
     void shiftWheelScrollsAPage()
     {
         TMemo memo;
-        QVERIFY(ShowAt(memo, 200, 100));
-        std::string text;
-        for (int k = 0; k < 60; ++k)
-            text += std::string(300, 'x') + "\n";
-        memo.SetText(text);
+        QVERIFY(ShowScrollable(memo));
         const QPoint centre = memo.viewport()->rect().center();
         QWheelEvent wheel(centre, memo.viewport()->mapToGlobal(centre), QPoint(), QPoint(0, -120),
                           Qt::NoButton, Qt::ShiftModifier, Qt::NoScrollPhase, false);

@@ -32,12 +32,8 @@ class TestMemoXInput : public QObject {
 private slots:
     void initTestCase()
     {
-        if (QGuiApplication::platformName() != u"xcb")
-            QSKIP("real X input needs the X11 platform");
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            QSKIP("xdotool is not installed");
-        // A steady caret, so that both show it when they are grabbed.
-        QGuiApplication::styleHints()->setCursorFlashTime(0);
+        if (const QString missing = Prepare(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
     }
 
     // The memo's keyboard selections reach the primary selection as a
