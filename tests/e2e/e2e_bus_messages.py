@@ -41,9 +41,9 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import ProgramEnded, Processes, Run, equal, expected_rows, start_desktop, wait_for  # noqa: E402
+from e2e_support import ProgramEnded, equal, expected_rows, wait_for  # noqa: E402
 from raw_bus import (ATSPI, PROPERTIES, ROLE_ALERT, ROLE_DIALOG, ROLE_LABEL, ROLE_PUSH_BUTTON,  # noqa: E402
-                     ROLE_SCROLL_BAR, ROLE_TEXT, ROOT, SANITIZER, a11y_bus, command_line,
+                     ROLE_SCROLL_BAR, ROLE_TEXT, ROOT, SANITIZER, a11y_bus, seeded_run,
                      declared_methods, program_on_bus, resident_kib, tree)
 from desktop import scaled  # noqa: E402
 
@@ -831,18 +831,7 @@ def answers_once_wrong(run, program):
 
 
 def main():
-    arguments = command_line(__doc__, 30.0)
-    if isinstance(arguments, int):
-        return arguments
-    program_path, logs, seconds, seed = arguments
-    print("seed %d, %.0f s" % (seed, seconds))
-    sys.stdout.flush()
-
-    processes = Processes()
-    run = Run()
-    try:
-        start_desktop(processes)
-        bus = wait_for(a11y_bus, 10, "the accessibility bus")
+    def body(run, processes, bus, program_path, logs, seconds, seed):
         runs = iter(range(10 ** 6))
 
         def start():
@@ -864,13 +853,8 @@ def main():
             print("      %d mutated messages in %.0f s" % (count, seconds))
         run.check("mutated messages to every object: each answered, the program running, answering "
                   "and within bounds, the answers agreeing with the text (seed %d)" % seed, fuzz)
-    except Exception:
-        run.fail("setting up the desktop (seed %d)" % seed)
-    finally:
-        processes.stop_all()
-    if run.failed:
-        print("failing seed: %d (rerun: %s PROGRAM LOG_DIR %.0f %d)" % (seed, sys.argv[0], seconds, seed))
-    return run.exit_code()
+
+    return seeded_run(__doc__, 30.0, body)
 
 
 if __name__ == "__main__":

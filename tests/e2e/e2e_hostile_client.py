@@ -27,11 +27,10 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import (Processes, Run, equal, expected_line, expected_rows,  # noqa: E402
-                         start_desktop, wait_for)
+from e2e_support import equal, expected_line, expected_rows, wait_for  # noqa: E402
 
 from raw_bus import (ATSPI, DEADLINE_MS, PROPERTIES, ROLE_ALERT, ROLE_DIALOG,  # noqa: E402
-                     ROLE_PUSH_BUTTON, ROLE_SCROLL_BAR, ROLE_TEXT, ROOT, SANITIZER, a11y_bus, command_line, declared_methods, program_on_bus, resident_kib, tree)
+                     ROLE_PUSH_BUTTON, ROLE_SCROLL_BAR, ROLE_TEXT, ROOT, SANITIZER, declared_methods, program_on_bus, resident_kib, seeded_run, tree)
 
 import gi  # noqa: E402
 gi.require_version("Gio", "2.0")
@@ -85,33 +84,16 @@ class Requests:
 
 
 def main():
-    arguments = command_line(__doc__, 60.0)
-    if isinstance(arguments, int):
-        return arguments
-    program_path, logs, seconds, seed = arguments
-    log = os.path.join(logs, "hostile-client.log")
-    open(log, "w").close()
-    print("seed %d, %.0f s" % (seed, seconds))
-    sys.stdout.flush()
-
-    processes = Processes()
-    run = Run()
-    try:
-        start_desktop(processes)
-        bus = wait_for(a11y_bus, 10, "the accessibility bus")
+    def body(run, processes, bus, program_path, logs, seconds, seed):
+        log = os.path.join(logs, "hostile-client.log")
+        open(log, "w").close()
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
         env.pop("QT_QPA_PLATFORMTHEME", None)
         process = processes.start([program_path], env=env, log=log)
         program = wait_for(lambda: program_on_bus(bus, process.pid), 20, "the program on the bus")
         Hostile(run, program, process, log, seed, seconds).go()
-    except Exception:
-        run.fail("setting up the desktop (seed %d)" % seed)
-    finally:
-        processes.stop_all()
-    if run.failed:
-        print("failing seed: %d (rerun: %s PROGRAM LOG_DIR %.0f %d)"
-              % (seed, sys.argv[0], seconds, seed))
-    return run.exit_code()
+
+    return seeded_run(__doc__, 60.0, body)
 
 
 class Hostile:

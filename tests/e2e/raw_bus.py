@@ -169,3 +169,33 @@ def command_line(usage, default_seconds):
     seed = int(sys.argv[4]) if len(sys.argv) > 4 else random.SystemRandom().randrange(2 ** 32)
     os.makedirs(logs, exist_ok=True)
     return program_path, logs, seconds, seed
+
+
+def seeded_run(usage, default_seconds, body):
+    """The frame of a test that throws requests at the program with a seed:
+    its command line (command_line), the seed said first, a desktop of its
+    own with the accessibility bus, body(run, processes, bus, program_path,
+    logs, seconds, seed), and the command that reruns a failure with the
+    same seed. Returns the test's exit code."""
+    from e2e_support import Processes, Run, start_desktop, wait_for
+
+    arguments = command_line(usage, default_seconds)
+    if isinstance(arguments, int):
+        return arguments
+    program_path, logs, seconds, seed = arguments
+    print("seed %d, %.0f s" % (seed, seconds))
+    sys.stdout.flush()
+
+    processes = Processes()
+    run = Run()
+    try:
+        start_desktop(processes)
+        bus = wait_for(a11y_bus, 10, "the accessibility bus")
+        body(run, processes, bus, program_path, logs, seconds, seed)
+    except Exception:
+        run.fail("setting up the desktop (seed %d)" % seed)
+    finally:
+        processes.stop_all()
+    if run.failed:
+        print("failing seed: %d (rerun: %s PROGRAM LOG_DIR %.0f %d)" % (seed, sys.argv[0], seconds, seed))
+    return run.exit_code()
