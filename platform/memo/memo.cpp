@@ -146,7 +146,7 @@ QRect TMemo::RangeRect(std::size_t start, std::size_t end) const
     return rect;
 }
 
-double TMemo::DisplayLineRoom() const
+double TMemo::DisplayLineWidth() const
 {
     // A view not laid out yet still reads in lines a person can take.
     constexpr int LeastCharacters = 20;
@@ -175,7 +175,7 @@ TextSpan TMemo::ReaderLineHolding(std::size_t offset) const
     const std::size_t length = layout.LineLength(line);
     const TextSpan piece = ReaderLineOf(std::string_view(Text()).substr(start, length), offset - start,
                                         [&layout](char c) { return layout.CharWidth(c); },
-                                        DisplayLineRoom(), ReadColumnsOf(line));
+                                        DisplayLineWidth(), ReadColumnsOf(line));
     // The line's break belongs to its last reader line.
     const bool last = piece.end == length && start + length < Text().size();
     return {start + piece.start, start + piece.end + (last ? 1 : 0)};

@@ -98,7 +98,7 @@ public:
     // caret's on its line.
     ReadColumns ReadColumnsOf(int line) const;
     // The width display lines fit, in pixels.
-    double DisplayLineRoom() const;
+    double DisplayLineWidth() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
