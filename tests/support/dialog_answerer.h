@@ -17,6 +17,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QtGlobal>
 #include <QWidget>
 
 #include <functional>
@@ -29,6 +30,12 @@ public:
     explicit Answerer(std::function<void(const platform::DialogRequest&)> told) : told_(std::move(told))
     {
         QCoreApplication::instance()->installEventFilter(this);
+        // Once for the process, in front of whatever handles messages then.
+        static const bool filtering = [] {
+            Previous() = qInstallMessageHandler(WithoutSizeHintsNotice);
+            return true;
+        }();
+        Q_UNUSED(filtering);
     }
     ~Answerer() override { QCoreApplication::instance()->removeEventFilter(this); }
     Answerer(const Answerer&) = delete;
@@ -55,6 +62,19 @@ public:
     }
 
 private:
+    // The offscreen platform says this of every dialog it shows (it keeps
+    // no size hints), which would fill a fuzzer's log.
+    static void WithoutSizeHintsNotice(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (message != u"This plugin does not support propagateSizeHints()" && Previous())
+            Previous()(type, context, message);
+    }
+    static QtMessageHandler& Previous()
+    {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+
     std::function<void(const platform::DialogRequest&)> told_;
 };
 
