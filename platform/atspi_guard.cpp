@@ -2,6 +2,7 @@
 #include "platform/atspi_guard.h"
 
 #include "platform/atspi_declarations.h"
+#include "platform/atspi_wire_refusal.h"
 #include "platform/text/text_range_geometry.h"
 
 #include <QAccessible>
@@ -563,6 +564,9 @@ void PlaceGuard()
     mayBeUnguarded = false;
     if (dynamic_cast<Guard*>(registered))
         return;
+    if (!WireRefusalInstalled())
+        qWarning("Ordanex: Qt's D-Bus connections were made without the program; requests of many values "
+                 "are read whole before they are refused");
     auto* bridge = dynamic_cast<QDBusVirtualObject*>(registered);
     if (!bridge) {
         qWarning("Ordanex: the accessibility bridge is not where it was expected; it stays unguarded");

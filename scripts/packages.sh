@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # The Debian packages each kind of work needs; sourced by the other scripts.
 # shellcheck disable=SC2034
-BUILD_PACKAGES=(cmake make g++ pkgconf qt6-base-dev qt6-base-dev-tools libgl-dev dpkg-dev)
+BUILD_PACKAGES=(cmake make g++ pkgconf qt6-base-dev qt6-base-dev-tools libgl-dev libdbus-1-dev dpkg-dev)
 RUNTIME_PACKAGES=(libqt6widgets6 qt6-qpa-plugins qt6-wayland fonts-crosextra-carlito)
 # What dpkg-buildpackage needs beside the build packages, and reprotest's tools.
 PACKAGING_PACKAGES=(debhelper fakeroot libgtest-dev fonts-dejavu-core lintian)

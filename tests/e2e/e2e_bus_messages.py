@@ -44,7 +44,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_support import ProgramEnded, equal, expected_rows, wait_for  # noqa: E402
 from raw_bus import (ATSPI, PROPERTIES, ROLE_ALERT, ROLE_DIALOG, ROLE_LABEL, ROLE_PUSH_BUTTON,  # noqa: E402
                      ROLE_SCROLL_BAR, ROLE_TEXT, ROOT, SANITIZER, a11y_bus, seeded_run,
-                     declared_methods, program_on_bus, resident_kib, tree)
+                     declared_methods, peak_resident_kib, program_on_bus, resident_kib, tree)
 from desktop import scaled  # noqa: E402
 
 import gi  # noqa: E402
@@ -53,6 +53,12 @@ from gi.repository import GLib  # noqa: E402
 
 # What one message may make the program grow by.
 MOST_GROWTH_KIB = 256 << 10
+
+
+def address_sanitized(program_path):
+    """Whether the program is built with AddressSanitizer."""
+    with open(program_path, "rb") as program:
+        return b"__asan_init" in program.read()
 INT_MIN, INT_MAX = -2 ** 31, 2 ** 31 - 1
 SIXTEEN_MIB = "7" * (16 << 20)
 
@@ -73,6 +79,7 @@ class Started:
         asan = env.get("ASAN_OPTIONS", "")
         env["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "quarantine_size_mb=16"
         self.processes = processes
+        self.address_sanitized = address_sanitized(program_path)
         self.process = processes.start([program_path], env=env, log=log)
         self.bus = wait_for(lambda: self._on_bus(bus), 20, "the program on the bus")
         # The objects once the window is on the bus with its memos.
@@ -388,6 +395,86 @@ def a_flood_of_listeners(run, start):
             raise AssertionError("during the registrations: %s" % late[0])
     run.check("a flood of %d listeners: the program answering within a second, and sending what the "
               "last asks for" % LISTENERS, body)
+
+
+# --- A huge message, refused -----------------------------------------------------
+
+# Empty strings in each of the two arrays: 128,000,000 bytes on the wire
+# (each a length, its end and padding), within what the bus carries.
+EMPTY_STRINGS = 8000000
+
+
+def empty_strings_body(count):
+    """The body (as, as), each array holding COUNT empty strings, built in
+    GVariant's own serialised form: PyGObject takes half a minute and
+    gigabytes to build it from lists."""
+    import array
+    # An array of strings: each element ("" and its end), then the end of
+    # each element, four bytes each at this size; the tuple: both arrays,
+    # then where the first ends.
+    ends = array.array("I", range(1, count + 1))
+    if sys.byteorder != "little":
+        ends.byteswap()
+    one = b"\0" * count + ends.tobytes()
+    first_end = array.array("I", [len(one)])
+    if sys.byteorder != "little":
+        first_end.byteswap()
+    data = one + one + first_end.tobytes()
+    return GLib.Variant.new_from_bytes(GLib.VariantType.new("(asas)"), GLib.Bytes.new(data), True)
+
+
+def a_huge_refused_message(run, start):
+    """Text.GetText with two arrays of 8,000,000 empty strings, from
+    another client: refused, while the program goes on answering within a
+    second, and its memory at its peak grows by less than 256 MiB. (Qt's
+    D-Bus layer reads every string into a Qt value before any handler sees
+    the request: seconds of its thread, half a gigabyte.)"""
+    from gi.repository import Gio
+
+    def body():
+        program = start()
+        client = a11y_bus()
+        stop, late = threading.Event(), []
+
+        def ping():
+            while not stop.is_set():
+                try:
+                    program.bus.atspi(ROOT, "Accessible", "GetRole")
+                except TimeoutError as error:
+                    late.append(str(error))
+                    return
+
+        try:
+            message = Gio.DBusMessage.new_method_call(program.bus.name, program.edit1, ATSPI + "Text", "GetText")
+            message.set_body(empty_strings_body(EMPTY_STRINGS))
+            message.set_flags(Gio.DBusMessageFlags.NO_AUTO_START)
+            before = peak_resident_kib(program.process.pid)
+            pinger = threading.Thread(target=ping, daemon=True)
+            pinger.start()
+            try:
+                reply, _ = client.send_message_with_reply_sync(message, Gio.DBusSendMessageFlags.NONE,
+                                                               int(scaled(60) * 1000), None)
+            finally:
+                stop.set()
+                pinger.join()
+            if reply.get_message_type() != Gio.DBusMessageType.ERROR:
+                raise AssertionError("answered %s, not refused" % reply.get_signature())
+            grown = peak_resident_kib(program.process.pid) - before
+            print("      refused with %s; at its peak the program grew by %d MiB"
+                  % (reply.get_error_name(), grown >> 10))
+            if late:
+                raise AssertionError("meanwhile: %s" % late[0])
+            # (libdbus holds the message twice as it reads it, before any
+            # code of the program runs: 244 MiB. AddressSanitizer keeps a
+            # byte of its own for every eight the program touches.)
+            if grown > MOST_GROWTH_KIB * (9 / 8 if program.address_sanitized else 1):
+                raise AssertionError("at its peak the program grew by %d MiB" % (grown >> 10))
+            program.alive("the huge message")
+        finally:
+            client.close_sync(None)
+            program.stop()
+    run.check("a message of 16,000,000 empty strings: refused, the program answering within a second "
+              "meanwhile and its peak memory within bounds", body)
 
 
 # --- The answers once found wrong -------------------------------------------------
@@ -842,6 +929,7 @@ def main():
             a_message_at_embed(run, start)
             answers_longer_than_the_bus_carries(run, start)
             a_flood_of_listeners(run, start)
+            a_huge_refused_message(run, start)
             known_messages(run, start)
             answers_once_wrong(run, start())
 

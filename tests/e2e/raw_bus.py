@@ -75,6 +75,12 @@ def resident_kib(pid):
         return int(re.search(r"VmRSS:\s+(\d+)", status.read()).group(1))
 
 
+def peak_resident_kib(pid):
+    """The most the process has held in memory at once, from its start."""
+    with open("/proc/%d/status" % pid) as status:
+        return int(re.search(r"VmHWM:\s+(\d+)", status.read()).group(1))
+
+
 def a11y_bus():
     reply = Gio.bus_get_sync(Gio.BusType.SESSION, None).call_sync(
         "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None, None,

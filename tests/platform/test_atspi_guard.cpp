@@ -4,7 +4,9 @@
 // serves objects under, which a Qt upgrade could move): on an X display and
 // accessibility bus of its own (ctest runs this through scripts/on-xvfb.sh),
 // the guard must be found there, and a message the bridge would crash on
-// must be answered with an error.
+// must be answered with an error. Requests whose arguments hold other
+// values are refused on the wire, before Qt's D-Bus layer reads them: sent
+// from a connection of another name, as any other client sends them.
 #include "platform/accessibility.h"
 #include "platform/atspi_guard.h"
 #include "platform/memo/memo.h"
@@ -13,8 +15,10 @@
 #include "tests/support/deadline.h"
 
 #include <QAccessible>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusVariant>
 #include <QWidget>
 #include <QtTest>
 
@@ -49,6 +53,66 @@ private slots:
         QCOMPARE(answer.errorName(), QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"));
     }
 
+    void refusesNestedArgumentsOnTheWire_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("interface");
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QVariantList>("arguments");
+        QTest::addColumn<bool>("refusedOnTheWire");
+        const QString root = QStringLiteral("/org/a11y/atspi/accessible/root");
+        const QString text = QStringLiteral("org.a11y.atspi.Text");
+        const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+        const QStringList three{QString(), QString(), QString()};
+        QTest::newRow("GetText(as, as)") << root << text << "GetText" << QVariantList{three, three} << true;
+        QTest::newRow("GetText(i, ai)") << root << text << "GetText" << QVariantList{0, QVariant::fromValue(QList<int>{1})}
+                                        << true;
+        QTest::newRow("Set of a variant of strings")
+            << root << properties << "Set"
+            << QVariantList{QStringLiteral("org.a11y.atspi.Application"), QStringLiteral("Id"),
+                            QVariant::fromValue(QDBusVariant(three))}
+            << true;
+        QTest::newRow("Set of a variant of a variant")
+            << root << properties << "Set"
+            << QVariantList{QStringLiteral("org.a11y.atspi.Application"), QStringLiteral("Id"),
+                            QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(1))))}
+            << true;
+        // Plain values go on to the guard, whatever it answers.
+        QTest::newRow("GetText(i, i)") << root << text << "GetText" << QVariantList{0, 1} << false;
+        QTest::newRow("Set of a variant of a number")
+            << root << properties << "Set"
+            << QVariantList{QStringLiteral("org.a11y.atspi.Application"), QStringLiteral("Id"),
+                            QVariant::fromValue(QDBusVariant(7))}
+            << false;
+        QTest::newRow("no arguments") << root << QStringLiteral("org.a11y.atspi.Accessible") << "GetRole"
+                                      << QVariantList{} << false;
+        // Not the bridge's: Qt's own answer.
+        QTest::newRow("another path") << "/elsewhere" << text << "GetText" << QVariantList{three, three} << false;
+    }
+
+    void refusesNestedArgumentsOnTheWire()
+    {
+        if (!atspi_guard_check::Guarded())
+            QSKIP("no bridge to guard here");
+        QFETCH(QString, path);
+        QFETCH(QString, interface);
+        QFETCH(QString, member);
+        QFETCH(QVariantList, arguments);
+        QFETCH(bool, refusedOnTheWire);
+        QDBusConnection client = OtherClient();
+        QVERIFY(client.isConnected());
+        QDBusMessage call = QDBusMessage::createMethodCall(QDBusConnection(QStringLiteral("a11y")).baseService(),
+                                                           path, interface, member);
+        call.setArguments(arguments);
+        // (The answer comes from this thread's event loop.)
+        const QDBusMessage answer = client.call(call, QDBus::BlockWithGui, deadline::Scaled(5000));
+        QVERIFY2(answer.errorName() != u"org.freedesktop.DBus.Error.NoReply", "no answer");
+        const bool refused = answer.type() == QDBusMessage::ErrorMessage &&
+                             answer.errorName() == u"org.freedesktop.DBus.Error.InvalidArgs" &&
+                             answer.errorMessage() == u"no accessible object takes arguments that hold other values";
+        QVERIFY2(refused == refusedOnTheWire, qPrintable(answer.errorName() + QStringLiteral(": ") + answer.errorMessage()));
+    }
+
     // Orca's say all asks for each line it reads to be scrolled into view,
     // which Qt's bridge does not offer: the guard serves it, and the memo's
     // view follows.
@@ -77,6 +141,19 @@ private slots:
         const QRect view = memo.viewport()->rect();
         QVERIFY(view.contains(memo.CharacterRect(15000)));
         QVERIFY(view.contains(memo.CharacterRect(15019)));
+    }
+
+private:
+    // A connection to the accessibility bus of its own, as another client's.
+    static QDBusConnection OtherClient()
+    {
+        const QDBusMessage address = QDBusConnection::sessionBus().call(
+            QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                           QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")),
+            QDBus::Block, deadline::Scaled(5000));
+        if (address.type() != QDBusMessage::ReplyMessage || address.arguments().isEmpty())
+            return QDBusConnection(QStringLiteral("other client"));
+        return QDBusConnection::connectToBus(address.arguments().first().toString(), QStringLiteral("other client"));
     }
 };
 
