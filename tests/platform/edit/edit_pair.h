@@ -81,23 +81,19 @@ struct Pair {
     }
 
     // Focuses the widget as the user does with the mouse (or for another
-    // reason), in the active window; waits for it.
+    // reason), in the active window; waits for it. The window is active
+    // first, so that the focus comes with the reason given, not with the
+    // window's activation. (A selection made while its window is not active
+    // does not outlive the window's activation in Qt 6.8's line edit: make
+    // it after this.)
     static bool Focus(QWidget* widget, Qt::FocusReason reason = Qt::MouseFocusReason)
     {
         QWidget* window = widget->window();
         window->activateWindow();
-        // Qt is also told at once. From Qt 6.5 on that call is deprecated,
-        // but activateWindow() alone is not the same there: on Qt 6.8 the
-        // line edit's selection was then drawn in other colours than the
-        // box's in test_edit's pictures. Until that is understood, the call
-        // stays, without its warning.
-        QT_WARNING_PUSH
-        QT_WARNING_DISABLE_DEPRECATED
-        QApplication::setActiveWindow(window);
-        QT_WARNING_POP
+        if (!deadline::WaitForActive(window))
+            return false;
         widget->setFocus(reason);
-        return deadline::WaitForActive(window) &&
-               deadline::WaitFor([widget] { return widget->hasFocus() && widget->isActiveWindow(); });
+        return deadline::WaitFor([widget] { return widget->hasFocus() && widget->isActiveWindow(); });
     }
 };
 

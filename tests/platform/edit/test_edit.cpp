@@ -99,11 +99,21 @@ private slots:
         pair.box->setEnabled(state != u"disabled");
         pair.plain->setReadOnly(state == u"read-only");
         pair.box->setReadOnly(state == u"read-only");
-        pair.plain->setSelection(selectFrom, selectLength);
-        pair.box->setSelection(selectFrom, selectLength);
+        // A focused widget is given its selection as it holds the focus
+        // (Qt 6.8's line edit drops one made while its window was not
+        // active, as its window becomes active); one without the focus has
+        // it from before, when the focus went elsewhere.
+        if (!focused) {
+            pair.plain->setSelection(selectFrom, selectLength);
+            pair.box->setSelection(selectFrom, selectLength);
+        }
         QVERIFY(Pair::Focus(focused ? pair.plain : pair.plainOther));
+        if (focused)
+            pair.plain->setSelection(selectFrom, selectLength);
         const QImage plain = Shot(pair.plain);
         QVERIFY(Pair::Focus(focused ? static_cast<QWidget*>(pair.box) : pair.boxOther));
+        if (focused)
+            pair.box->setSelection(selectFrom, selectLength);
         COMPARE_PIXELS(Shot(pair.box), plain);
     }
 
@@ -500,12 +510,14 @@ private slots:
     {
         Pair pair(QStringLiteral("100 7"), QSize(200, 26));
         QVERIFY(pair.Exposed());
-        pair.box->setSelection(1, 2);
-        pair.plain->setSelection(1, 2);
         QString copied[2];
         Pair::Outcome outcomes[2];
         for (QWidget* widget : pair.Both()) {
             QVERIFY(Pair::Focus(widget));
+            if (widget == pair.box)
+                pair.box->setSelection(1, 2);
+            else
+                pair.plain->setSelection(1, 2);
             QGuiApplication::clipboard()->clear();
             bool chosen = false;
             QTimer chooser;
