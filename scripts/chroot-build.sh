@@ -6,8 +6,14 @@
 # its own, without network. The chroot's tarball is made once and kept in
 # /var/cache/ordanex-chroots; the packages, the build log and lintian's and
 # appstreamcli's findings (both the chroot release's own) land in OUT_DIR.
+# An ARCH this machine cannot run itself (arm64, s390x) is built and
+# tested whole under QEMU's user-mode emulation, as Debian's porters do
+# without the hardware: the chroot's every program runs emulated, with the
+# tests' deadlines stretched by ORDANEX_TIME_SCALE (EMULATED_TIME_SCALE,
+# 4 unless set).
 # Needs root and mmdebstrap (CHROOT_PACKAGES in scripts/packages.sh); CI
-# runs it for bookworm amd64 and i386 and for trixie amd64.
+# runs it for bookworm amd64, i386, arm64 and s390x and trixie amd64 and
+# arm64.
 # Usage: scripts/chroot-build.sh RELEASE ARCH OUT_DIR
 set -euo pipefail
 [ $# -eq 3 ] || { echo "usage: $0 RELEASE ARCH OUT_DIR" >&2; exit 2; }
@@ -17,6 +23,21 @@ out=$(mkdir -p "$3" && cd "$3" && pwd)
 cache=/var/cache/ordanex-chroots
 source "$source_dir/scripts/packages.sh"
 bash "$source_dir/scripts/deps.sh" "${CHROOT_PACKAGES[@]}"
+
+# What the build runs with: on a foreign ARCH, the emulator's settings too.
+build_env=("DEB_BUILD_OPTIONS=parallel=$(nproc)")
+case "$arch" in
+amd64 | i386) ;;
+*)
+    bash "$source_dir/scripts/emulation.sh" "$arch"
+    build_env+=("ORDANEX_TIME_SCALE=${EMULATED_TIME_SCALE:-4}")
+    # Pointer authentication, which trixie's arm64 code is built to use,
+    # is emulated slowly by QEMU's default algorithm: its own
+    # implementation-defined one is as good a test of the code and keeps
+    # the suite within its deadlines.
+    [ "$arch" != arm64 ] || build_env+=("QEMU_CPU=max,pauth-impdef=on")
+    ;;
+esac
 
 # The Build-Depends, names only (no versions, no build profiles).
 build_depends=$(sed -n '/^Build-Depends:/,/^[^ ]/p' "$source_dir/debian/control" | sed '$d' \
@@ -48,7 +69,7 @@ mount --rbind /dev "$root/dev"
 status=0
 # A network namespace of its own: nothing but a loopback that is down.
 unshare --net chroot "$root" su builder -c \
-    "cd /build/ordanex && DEB_BUILD_OPTIONS=parallel=$(nproc) dpkg-buildpackage -us -uc" \
+    "cd /build/ordanex && env ${build_env[*]} dpkg-buildpackage -us -uc" \
     >"$out/build.log" 2>&1 || status=$?
 cp "$root"/build/ordanex_* "$out/" 2>/dev/null || true
 if [ "$status" -ne 0 ]; then

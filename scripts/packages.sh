@@ -16,3 +16,5 @@ AUTOPKGTEST_PACKAGES=(autopkgtest)
 # Clean chroots of other releases and architectures, and a cross build.
 CHROOT_PACKAGES=(mmdebstrap arch-test)
 CROSS_PACKAGES=(qemu-user-static googletest file)
+# Other architectures' programs run here under emulation.
+EMULATION_PACKAGES=(qemu-user-static binfmt-support arch-test)
