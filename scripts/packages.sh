@@ -17,4 +17,4 @@ AUTOPKGTEST_PACKAGES=(autopkgtest)
 CHROOT_PACKAGES=(mmdebstrap arch-test)
 CROSS_PACKAGES=(qemu-user-static googletest file)
 # Other architectures' programs run here under emulation.
-EMULATION_PACKAGES=(qemu-user-static binfmt-support arch-test)
+EMULATION_PACKAGES=(qemu-user-static binfmt-support arch-test file)
