@@ -16,11 +16,13 @@ follows from the text, it must be right.
 It starts at the bus's edges, each on a program of its own: twenty starts,
 each sent a malformed call from the moment it connects until just after it
 asks the registry to embed it; an input box grown past what one message
-carries, whose answers that would not fit must be refused; and 2,000 event
+carries, whose answers that would not fit must be refused; 2,000 event
 listeners registered by another client while the program must go on
-answering. Then come a table of the single messages once found to kill or
-stall the program, each sent to a freshly started program, and the answers
-once found wrong, read over the bus. Run it under dbus-run-session:
+answering; and a request of 16,000,000 empty strings, which must be refused
+while the program goes on answering, its peak memory within a bound. Then
+come a table of the single messages once found to kill or stall the
+program, each sent to a freshly started program, and the answers once found
+wrong, read over the bus. Run it under dbus-run-session:
 
     dbus-run-session -- /usr/bin/python3 e2e_bus_messages.py PROGRAM [LOG_DIR] [SECONDS] [SEED] [fuzz]
 
@@ -53,14 +55,14 @@ from gi.repository import GLib  # noqa: E402
 
 # What one message may make the program grow by.
 MOST_GROWTH_KIB = 256 << 10
+INT_MIN, INT_MAX = -2 ** 31, 2 ** 31 - 1
+SIXTEEN_MIB = "7" * (16 << 20)
 
 
 def address_sanitized(program_path):
     """Whether the program is built with AddressSanitizer."""
     with open(program_path, "rb") as program:
         return b"__asan_init" in program.read()
-INT_MIN, INT_MAX = -2 ** 31, 2 ** 31 - 1
-SIXTEEN_MIB = "7" * (16 << 20)
 
 
 class Started:
@@ -411,24 +413,22 @@ def empty_strings_body(count):
     import array
     # An array of strings: each element ("" and its end), then the end of
     # each element, four bytes each at this size; the tuple: both arrays,
-    # then where the first ends.
+    # then where the first ends. (In the machine's own byte order, as
+    # GVariant takes it.)
     ends = array.array("I", range(1, count + 1))
-    if sys.byteorder != "little":
-        ends.byteswap()
+    assert ends.itemsize == 4
     one = b"\0" * count + ends.tobytes()
-    first_end = array.array("I", [len(one)])
-    if sys.byteorder != "little":
-        first_end.byteswap()
-    data = one + one + first_end.tobytes()
+    data = one + one + array.array("I", [len(one)]).tobytes()
     return GLib.Variant.new_from_bytes(GLib.VariantType.new("(asas)"), GLib.Bytes.new(data), True)
 
 
 def a_huge_refused_message(run, start):
     """Text.GetText with two arrays of 8,000,000 empty strings, from
     another client: refused, while the program goes on answering within a
-    second, and its memory at its peak grows by less than 256 MiB. (Qt's
-    D-Bus layer reads every string into a Qt value before any handler sees
-    the request: seconds of its thread, half a gigabyte.)"""
+    second, and its memory at its peak grows by less than 256 MiB (a ninth
+    more under AddressSanitizer). (Qt's D-Bus layer reads every string into
+    a Qt value before any handler sees the request: seconds of its thread,
+    half a gigabyte.)"""
     from gi.repository import Gio
 
     def body():
