@@ -149,6 +149,31 @@ class Started:
         self.processes.stop(self.process)
 
 
+class Pinger:
+    """Asks the program for its root's role, one request after another,
+    from a thread of its own until stopped; keeps the first request that
+    went unanswered within the deadline."""
+
+    def __init__(self, program):
+        self.program = program
+        self.stop_asking = threading.Event()
+        self.late = []
+        self.thread = threading.Thread(target=self._ping, daemon=True)
+        self.thread.start()
+
+    def _ping(self):
+        while not self.stop_asking.is_set():
+            try:
+                self.program.bus.atspi(ROOT, "Accessible", "GetRole")
+            except TimeoutError as error:
+                self.late.append(str(error))
+                return
+
+    def stop(self):
+        self.stop_asking.set()
+        self.thread.join()
+
+
 # --- The messages once found to crash or stall the program ----------------------
 
 # (what, the object it goes to, interface, member, signature, arguments)
@@ -357,18 +382,7 @@ def a_flood_of_listeners(run, start):
     def body():
         program = start()
         client = a11y_bus()
-        stop, late = threading.Event(), []
-
-        def ping():
-            while not stop.is_set():
-                try:
-                    program.bus.atspi(ROOT, "Accessible", "GetRole")
-                except TimeoutError as error:
-                    late.append(str(error))
-                    return
-
-        pinger = threading.Thread(target=ping, daemon=True)
-        pinger.start()
+        pinger = Pinger(program)
         try:
             for k in range(LISTENERS):
                 client.call_sync(REGISTRY_NAME, REGISTRY_PATH, REGISTRY_NAME, "RegisterEvent",
@@ -389,12 +403,11 @@ def a_flood_of_listeners(run, start):
                 return heard
             wait_for(changed, 10, "the program's TextChanged, heard by the last listener")
         finally:
-            stop.set()
-            pinger.join()
+            pinger.stop()
             client.close_sync(None)
             program.stop()
-        if late:
-            raise AssertionError("during the registrations: %s" % late[0])
+        if pinger.late:
+            raise AssertionError("during the registrations: %s" % pinger.late[0])
     run.check("a flood of %d listeners: the program answering within a second, and sending what the "
               "last asks for" % LISTENERS, body)
 
@@ -434,36 +447,24 @@ def a_huge_refused_message(run, start):
     def body():
         program = start()
         client = a11y_bus()
-        stop, late = threading.Event(), []
-
-        def ping():
-            while not stop.is_set():
-                try:
-                    program.bus.atspi(ROOT, "Accessible", "GetRole")
-                except TimeoutError as error:
-                    late.append(str(error))
-                    return
-
         try:
             message = Gio.DBusMessage.new_method_call(program.bus.name, program.edit1, ATSPI + "Text", "GetText")
             message.set_body(empty_strings_body(EMPTY_STRINGS))
             message.set_flags(Gio.DBusMessageFlags.NO_AUTO_START)
             before = peak_resident_kib(program.process.pid)
-            pinger = threading.Thread(target=ping, daemon=True)
-            pinger.start()
+            pinger = Pinger(program)
             try:
                 reply, _ = client.send_message_with_reply_sync(message, Gio.DBusSendMessageFlags.NONE,
                                                                int(scaled(60) * 1000), None)
             finally:
-                stop.set()
-                pinger.join()
+                pinger.stop()
             if reply.get_message_type() != Gio.DBusMessageType.ERROR:
                 raise AssertionError("answered %s, not refused" % reply.get_signature())
             grown = peak_resident_kib(program.process.pid) - before
             print("      refused with %s; at its peak the program grew by %d MiB"
                   % (reply.get_error_name(), grown >> 10))
-            if late:
-                raise AssertionError("meanwhile: %s" % late[0])
+            if pinger.late:
+                raise AssertionError("meanwhile: %s" % pinger.late[0])
             # (libdbus holds the message twice as it reads it, before any
             # code of the program runs: 244 MiB. AddressSanitizer keeps a
             # byte of its own for every eight the program touches.)
