@@ -102,9 +102,13 @@ if [ "$status" -ne 0 ]; then
 fi
 grep -E '^[0-9]+% tests passed, 0 tests failed' "$out/build.log"
 if [ "$mode" = cross ]; then
-    # The tests that passed were ARCH's programs, not this machine's.
+    # The tests that passed were ARCH's programs, not this machine's (the
+    # chroot's own /bin/true is this machine's).
     file -b "$root"/build/ordanex/obj-*/tests/core/test_core | tee "$out/test-programs.txt"
-    if grep -q x86-64 "$out/test-programs.txt"; then echo "$release $arch: the tests were not $arch's"; exit 1; fi
+    if [ "$(cut -d, -f2 "$out/test-programs.txt")" = "$(file -b -L "$root/bin/true" | cut -d, -f2)" ]; then
+        echo "$release $arch: the tests were not $arch's"
+        exit 1
+    fi
 fi
 
 chroot "$root" su builder -c "lintian --pedantic /build/ordanex_*_$arch.changes" | tee "$out/lintian.log"
